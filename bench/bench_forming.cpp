@@ -1,0 +1,68 @@
+// Forming and the duplicate pass on a full candidate list, and the candidate
+// list widget taking 32,767 entries at once and losing one.
+#include "common/name_list_view.h"
+#include "selection/forming.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+template <typename F>
+double bestOf(int runs, F &&work)
+{
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    // 4,681 base words x 7 zones = 32,767 names, then the duplicate pass over
+    // the whole list.
+    Forming::Input input;
+    input.key1 = u"shop"_s;
+    input.method = Forming::Before;
+    input.zones.fill(true);
+    for (int i = 0; i < 4681; ++i)
+        input.baseWords.append(u"word%1"_s.arg(i));
+    const double forming = bestOf(10, [&] {
+        QStringList list;
+        const auto result = Forming::formNames(input);
+        Forming::appendToList(list, result.names);
+        if (list.size() != 32767)
+            std::abort();
+    });
+    std::printf("forming + duplicate pass, 32767 names: %.2f ms (limit 20 ms)\n", forming);
+
+    QStringList names;
+    for (int i = 0; i < 32767; ++i)
+        names.append(u"candidate%1.ru"_s.arg(i));
+    NameListView view;
+    view.resize(380, 114);
+    view.show();
+    const double replace = bestOf(10, [&] {
+        view.setNames(names);
+        QCoreApplication::processEvents();
+    });
+    std::printf("candidate list, replace with 32767 entries: %.2f ms (limit 50 ms)\n", replace);
+    view.select(20000);
+    const double remove = bestOf(10, [&] {
+        view.removeAt(100);
+        QCoreApplication::processEvents();
+    });
+    std::printf("candidate list, remove one of 32767 entries: %.2f ms (limit 50 ms)\n", remove);
+    return 0;
+}

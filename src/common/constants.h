@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Outside addresses and fixed identities of the program, kept in one place.
+namespace Outside {
+
+// The product's web page, opened by the help entries and named in the main
+// window's information text.
+inline constexpr char16_t kProductPage[] = u"https://tarvelin.example.org/";
+
+// The maker's payment wallet, shown in the main window's status bar.
+inline constexpr char16_t kWallet[] = u"Z417305526884";
+
+// Whois and registration services of the registrar table.
+inline constexpr char16_t kRegistrarSite[] = u"https://www.nic.ru";
+inline constexpr char16_t kWhoisLookupSite[] = u"http://www.whois-service.ru";
+
+// Services linked from every row of the report.
+inline constexpr char16_t kWebArchivePrefix[] = u"http://web.archive.org/web/*/";
+inline constexpr char16_t kCounterPrefix[] = u"http://www.yandex.ru/cycounter?";
+inline constexpr char16_t kRatingCheckPrefix[] = u"http://www.prchecker.info/?checkrate=1&url=";
+
+} // namespace Outside

@@ -1,0 +1,52 @@
+#include "common/desktop.h"
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Used before main() installs the real services: tells on the error stream
+// and answers every question with "cancelled".
+class QuietDesktop final : public DesktopServices
+{
+public:
+    void showError(const QString &title, const QString &text) override { tell(title, text); }
+    void showInformation(const QString &title, const QString &text) override { tell(title, text); }
+    QString askOpenFile(const QString &, const QString &) override { return {}; }
+    QString askSaveFile(const QString &, const QString &) override { return {}; }
+    void openUrl(const QUrl &) override {}
+
+private:
+    static void tell(const QString &title, const QString &text)
+    {
+        std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(),
+                     text.toLocal8Bit().constData());
+    }
+};
+
+DesktopServices *&installed()
+{
+    static DesktopServices *services = nullptr;
+    return services;
+}
+
+} // namespace
+
+DesktopServices::~DesktopServices() = default;
+
+DesktopServices &DesktopServices::current()
+{
+    static QuietDesktop quiet;
+    return installed() ? *installed() : quiet;
+}
+
+void DesktopServices::install(DesktopServices *services)
+{
+    installed() = services;
+}
+
+QString textFileFilter()
+{
+    return u"Текстовые файлы (*.txt);;Все файлы(*.*) (*)"_s;
+}

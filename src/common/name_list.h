@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Rules shared by every list of names the program keeps: the candidate list,
+// the taken, free and failed lists and the word lists.
+namespace NameList {
+
+// A list control holds at most this many entries (positions are 16-bit).
+inline constexpr int kMaxEntries = 32767;
+
+// An entry that counts as nothing: empty or a single space.
+bool isBlank(const QString &entry);
+
+// Removes case-insensitive duplicates in place. The first entry keeps its
+// place and drops every later equal; of every other text only its last copy
+// stays. When anything was removed, empty entries go too. Returns the number
+// of entries removed (0 means the list is untouched).
+int removeDuplicates(QStringList &list);
+
+// Removes every blank entry in place; returns how many went.
+int sweepBlanks(QStringList &list);
+
+// Cuts the list down to the cap; returns how many entries were left out.
+int applyCap(QStringList &list, int cap = kMaxEntries);
+
+} // namespace NameList

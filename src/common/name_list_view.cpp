@@ -1,0 +1,123 @@
+#include "common/name_list_view.h"
+
+#include <QAbstractListModel>
+
+// A plain list of texts whose appends and removals reach the view as one
+// change each, so a selection survives them the way a list box keeps it.
+class NameListModel final : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    QStringList texts;
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(texts.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= texts.size())
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return texts.at(index.row());
+        return {};
+    }
+    void reset(const QStringList &list)
+    {
+        beginResetModel();
+        texts = list;
+        endResetModel();
+    }
+    void append(const QStringList &list)
+    {
+        const int first = int(texts.size());
+        beginInsertRows({}, first, first + int(list.size()) - 1);
+        texts.append(list);
+        endInsertRows();
+    }
+    void remove(int row)
+    {
+        beginRemoveRows({}, row, row);
+        texts.removeAt(row);
+        endRemoveRows();
+    }
+};
+
+NameListView::NameListView(QWidget *parent)
+    : QListView(parent)
+    , m_model(new NameListModel(this))
+{
+    setModel(m_model);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { emit selectionChangedTo(selectedIndex()); });
+}
+
+QStringList NameListView::names() const { return m_model->texts; }
+
+int NameListView::count() const { return int(m_model->texts.size()); }
+
+QString NameListView::at(int row) const { return m_model->texts.value(row); }
+
+void NameListView::setNames(const QStringList &names)
+{
+    // A reset loses the selection; keep it on the same entry when it stayed.
+    const int row = selectedIndex();
+    const QString text = row >= 0 ? at(row) : QString();
+    m_model->reset(names);
+    if (row < 0)
+        return;
+    if (row < count() && at(row) == text)
+        select(row);
+    else if (const qsizetype found = names.indexOf(text); found >= 0)
+        select(int(found));
+}
+
+void NameListView::appendNames(const QStringList &names)
+{
+    if (!names.isEmpty())
+        m_model->append(names);
+}
+
+void NameListView::append(const QString &name) { m_model->append(QStringList{name}); }
+
+void NameListView::removeAt(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    // Like a list box: taking out the selected entry leaves nothing selected.
+    const bool wasSelected = selectedIndex() == row;
+    m_model->remove(row);
+    if (wasSelected)
+        selectionModel()->clear();
+}
+
+void NameListView::clear() { m_model->reset({}); }
+
+int NameListView::selectedIndex() const
+{
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+QString NameListView::selectedText() const
+{
+    const int row = selectedIndex();
+    return row < 0 ? QString() : at(row);
+}
+
+void NameListView::select(int row)
+{
+    if (row < 0 || row >= count()) {
+        selectionModel()->clear();
+        return;
+    }
+    const QModelIndex index = m_model->index(row);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void NameListView::selectLast() { select(count() - 1); }

@@ -1,0 +1,370 @@
+#include "selection/selection_window.h"
+
+#include "common/desktop.h"
+#include "common/constants.h"
+#include "common/name_list.h"
+#include "common/name_list_view.h"
+#include "common/text_field.h"
+#include "selection/forming.h"
+#include "shell/child_window.h"
+#include "shell/main_window.h"
+#include "shell/picture_button.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+void ClickLabel::mousePressEvent(QMouseEvent *event)
+{
+    QLabel::mousePressEvent(event);
+    emit clicked();
+}
+
+namespace {
+
+void toggle(QCheckBox *box)
+{
+    box->setCheckState(box->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+NameListView *nameList(QWidget *parent, const QString &name, QRect geometry)
+{
+    auto *list = new NameListView(parent);
+    list->setObjectName(name);
+    list->setGeometry(geometry);
+    return list;
+}
+
+} // namespace
+
+SelectionWindow::SelectionWindow(MainWindow *hub, QWidget *parent)
+    : QWidget(parent)
+    , m_hub(hub)
+{
+    setObjectName(u"frmPodbor"_s);
+    setWindowTitle(u"Программа подбора доменных имён"_s);
+    setFixedSize(614, 472);
+    ChildWindow::setBackground(this);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    setPalette(palette);
+
+    buildControls();
+    buildMenu();
+
+    // Open: the standard method; everything else as built.
+    Combo1->setCurrentIndex(0);
+}
+
+SelectionWindow::~SelectionWindow() = default;
+
+QLabel *SelectionWindow::caption(const QString &text, QRect geometry)
+{
+    auto *label = new QLabel(text, this);
+    label->setGeometry(geometry);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+void SelectionWindow::buildControls()
+{
+    caption(u"Введите ключевое слово1 :"_s, {10, 10, 188, 20});
+    key1 = new QLineEdit(this);
+    key1->setObjectName(u"key1"_s);
+    key1->setGeometry(200, 10, 196, 22);
+
+    caption(u"Введите ключевое слово2 :"_s, {10, 38, 188, 20});
+    key2 = new QLineEdit(this);
+    key2->setObjectName(u"key2"_s);
+    key2->setGeometry(200, 38, 196, 22);
+
+    caption(u"Метод подбора :"_s, {10, 66, 188, 20});
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(u"Combo1"_s);
+    Combo1->setGeometry(200, 66, 196, 22);
+    Combo1->addItems({u"Стандартный подбор"_s, u"С учётом базы данных (до,после)"_s,
+                      u"С учётом базы данных (до)"_s, u"С учётом базы данных (после)"_s});
+
+    caption(u"Доменные зоны :"_s, {410, 10, 190, 20});
+    List3 = new QListWidget(this);
+    List3->setObjectName(u"List3"_s);
+    List3->setGeometry(410, 32, 194, 136);
+    List3->setSelectionMode(QAbstractItemView::MultiSelection);
+    List3->addItems(Zones::captions());
+    // A double-click is two clicks: the first has already toggled the item,
+    // the second toggles it back; then all zones follow "RU".
+    connect(List3, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        item->setSelected(!item->isSelected());
+        toggleAllZones();
+    });
+
+    caption(u"Варианты :"_s, {10, 94, 120, 20});
+    Label14 = new QLabel(u"Кол-во символов :"_s, this);
+    Label14->setObjectName(u"Label14"_s);
+    Label14->setGeometry(216, 94, 113, 20);
+    Label14->hide();
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(u"Text1"_s);
+    Text1->setGeometry(336, 93, 60, 21);
+    Text1->hide();
+    List1 = nameList(this, u"List1"_s, {10, 118, 386, 114});
+
+    caption(u"Заняты :"_s, {10, 238, 200, 20});
+    zanat = nameList(this, u"zanat"_s, {10, 258, 292, 104});
+    caption(u"Свободны :"_s, {312, 238, 200, 20});
+    svobod = nameList(this, u"svobod"_s, {312, 258, 292, 104});
+
+    Check3 = new QCheckBox(this);
+    Check3->setObjectName(u"Check3"_s);
+    Check3->setGeometry(10, 368, 18, 18);
+    Check3->setChecked(true);
+    Label13 = new ClickLabel(u"Не выводить отчёт"_s, this);
+    Label13->setObjectName(u"Label13"_s);
+    Label13->setGeometry(32, 368, 260, 18);
+    connect(Label13, &ClickLabel::clicked, this, [this] { toggle(Check3); });
+
+    Check1 = new QCheckBox(this);
+    Check1->setObjectName(u"Check1"_s);
+    Check1->setGeometry(10, 388, 18, 18);
+    Check1->setChecked(true);
+    Label11 = new ClickLabel(u"Выводить только свободные доменные имена"_s, this);
+    Label11->setObjectName(u"Label11"_s);
+    Label11->setGeometry(32, 388, 400, 18);
+    connect(Label11, &ClickLabel::clicked, this, [this] { toggle(Check1); });
+
+    Command2 = new PictureButton(u"Формирование списка"_s, this);
+    Command2->setObjectName(u"Command2"_s);
+    Command2->setGeometry(10, 412, 170, 28);
+    MagicButton2 = new PictureButton(u"Удалить"_s, this);
+    MagicButton2->setObjectName(u"MagicButton2"_s);
+    MagicButton2->setGeometry(188, 412, 100, 28);
+    MagicButton1 = new PictureButton(u"Очистить"_s, this);
+    MagicButton1->setObjectName(u"MagicButton1"_s);
+    MagicButton1->setGeometry(296, 412, 100, 28);
+    Command1 = new PictureButton(u"Подбор"_s, this);
+    Command1->setObjectName(u"Command1"_s);
+    Command1->setGeometry(404, 412, 200, 28);
+    connect(Command2, &PictureButton::clicked, this, &SelectionWindow::formList);
+    connect(MagicButton2, &PictureButton::clicked, this, &SelectionWindow::deleteSelected);
+    connect(MagicButton1, &PictureButton::clicked, this, &SelectionWindow::reset);
+
+    Label10 = new QLabel(u"10 минут"_s, this);
+    Label10->setObjectName(u"Label10"_s);
+    Label10->setGeometry(10, 446, 200, 20);
+    Label10->hide();
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(u"ProgressBar1"_s);
+    ProgressBar1->setGeometry(220, 448, 384, 16);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->hide();
+
+    // The frame of the word-base choice lies over the candidate list.
+    Frame3 = new QGroupBox(u"Выбор базы"_s, this);
+    Frame3->setObjectName(u"Frame3"_s);
+    Frame3->setGeometry(72, 128, 489, 57);
+    Frame3->setStyleSheet(u"QGroupBox { background: rgba(12, 30, 62, 235); color: white;"
+                          u" border: 1px solid #7fa8dc; border-radius: 4px; margin-top: 8px;"
+                          u" font-weight: bold; }"
+                          u" QGroupBox::title { subcontrol-origin: margin; left: 8px; }"_s);
+    Combo2 = new QComboBox(Frame3);
+    Combo2->setObjectName(u"Combo2"_s);
+    Combo2->setGeometry(16, 24, 417, 22);
+    MagicButton3 = new PictureButton(u"OK"_s, Frame3);
+    MagicButton3->setObjectName(u"MagicButton3"_s);
+    MagicButton3->setGeometry(440, 24, 40, 22);
+    Frame3->hide();
+
+    // Working fields the user never sees.
+    Label9 = new QLabel(u"С ошибками :"_s, this);
+    Label9->setObjectName(u"Label9"_s);
+    Label9->hide();
+    error = nameList(this, u"error"_s, {0, 0, 10, 10});
+    error->hide();
+    podbor = new QLabel(this);
+    podbor->setObjectName(u"podbor"_s);
+    podbor->hide();
+    lkav = new QLabel(u"\""_s, this);
+    lkav->setObjectName(u"lkav"_s);
+    lkav->hide();
+    txt = new HiddenTextField(this);
+    txt->setObjectName(u"txt"_s);
+    textOtch = new HiddenTextField(this);
+    textOtch->setObjectName(u"textOtch"_s);
+    Frame1 = new QGroupBox(u"Просмотр"_s, this);
+    Frame1->setObjectName(u"Frame1"_s);
+    Frame1->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(u"Timer1"_s);
+    timerPodbor = new QTimer(this);
+    timerPodbor->setObjectName(u"timerPodbor"_s);
+    timerPodbor->setInterval(900);
+
+    key1->installEventFilter(this);
+    key2->installEventFilter(this);
+}
+
+void SelectionWindow::buildMenu()
+{
+    QMenu *file = ChildWindow::makeMenu(this, u"mnuFile"_s, u"Файл"_s);
+    QMenu *import = ChildWindow::makeMenu(this, u"mnuImport"_s, u"Импорт"_s);
+    mnuImport = import->menuAction();
+    mnuBez = ChildWindow::addEntry(import, u"mnuBez"_s, u"Без добавления доменной зоны"_s);
+    mnuS = ChildWindow::addEntry(import, u"mnuS"_s, u"С добавлением доменной зоны"_s);
+    file->addMenu(import);
+    QMenu *exportMenu = ChildWindow::makeMenu(this, u"mnuExport"_s, u"Экспорт"_s);
+    mnuExport = exportMenu->menuAction();
+    mnuFree = ChildWindow::addEntry(exportMenu, u"mnuFree"_s, u"Свободные имена"_s);
+    mnuZanat = ChildWindow::addEntry(exportMenu, u"mnuZanat"_s, u"Занятые имена"_s);
+    mnuOtsenka = ChildWindow::addEntry(exportMenu, u"mnuOtsenka"_s, u"В модуль оценки доменных имён"_s);
+    mnuExportVar = ChildWindow::addEntry(exportMenu, u"mnuExportVar"_s, u"Оставшиеся варианты"_s);
+    file->addMenu(exportMenu);
+    file->addSeparator();
+    mnuExit = ChildWindow::addEntry(file, u"mnuExit"_s, u"Закрыть"_s);
+    connect(mnuExit, &QAction::triggered, this, &SelectionWindow::closeWindow);
+
+    QMenu *bases = ChildWindow::makeMenu(this, u"mnubaza"_s, u"Базы"_s);
+    mnuBaze = ChildWindow::addEntry(bases, u"mnuBaze"_s, u"База слов"_s);
+    connect(mnuBaze, &QAction::triggered, this, [this] {
+        if (m_hub)
+            m_hub->showWordBase();
+    });
+
+    mnuOtchet = new QAction(u"Отчёт"_s, this);
+    mnuOtchet->setObjectName(u"mnuOtchet"_s);
+
+    QMenu *help = ChildWindow::makeMenu(this, u"mnuSpr"_s, u"Справка"_s);
+    mnuAbout = ChildWindow::addEntry(help, u"mnuAbout"_s, u"О программе"_s);
+    connect(mnuAbout, &QAction::triggered, this, [this] {
+        if (m_hub)
+            m_hub->showAbout();
+    });
+    mnuHelp = ChildWindow::addEntry(help, u"mnuHelp"_s, u"Справка"_s);
+    connect(mnuHelp, &QAction::triggered, this, [] {
+        DesktopServices::current().openUrl(QUrl(QString::fromUtf16(Outside::kProductPage)));
+    });
+
+    m_menuBar = {file->menuAction(), bases->menuAction(), mnuOtchet, help->menuAction()};
+}
+
+QList<QAction *> SelectionWindow::menuBarActions() const
+{
+    return m_menuBar;
+}
+
+Zones::Marks SelectionWindow::zoneMarks() const
+{
+    Zones::Marks marks{};
+    for (int i = 0; i < Zones::kCount; ++i)
+        marks[size_t(i)] = List3->item(i)->isSelected();
+    return marks;
+}
+
+void SelectionWindow::setZoneMarks(const Zones::Marks &marks)
+{
+    for (int i = 0; i < Zones::kCount; ++i)
+        List3->item(i)->setSelected(marks[size_t(i)]);
+}
+
+void SelectionWindow::formList()
+{
+    Forming::Input input;
+    input.key1 = key1->text();
+    input.key2 = key2->text();
+    input.method = Combo1->currentIndex();
+    input.zones = zoneMarks();
+    input.lengthLimit = Text1->text();
+    if (input.method != Forming::Standard && m_hub)
+        input.baseWords = m_hub->baseWords();
+
+    const Forming::Result result = Forming::formNames(input);
+    switch (result.outcome) {
+    case Forming::Outcome::NoZone:
+        return;
+    case Forming::Outcome::MissingKeywords:
+        DesktopServices::current().showError(u"Ошибка"_s, u"Не все поля заполнены"_s);
+        return;
+    case Forming::Outcome::BadLimit:
+        DesktopServices::current().showError(
+            u"Ошибка"_s,
+            u"Кол-во символов должно быть целым числом от -32768 до 32767 (или пустым полем, "
+            u"чтобы длина не ограничивалась)."_s);
+        return;
+    case Forming::Outcome::Formed:
+        break;
+    }
+
+    if (!result.names.isEmpty())
+        podbor->setText(result.names.constLast());
+    QStringList list = List1->names();
+    const int leftOut = Forming::appendToList(list, result.names);
+    List1->setNames(list);
+    if (input.method != Forming::Standard && m_hub)
+        m_hub->selectLastBaseWord();
+    if (leftOut > 0)
+        DesktopServices::current().showInformation(
+            u"Подбор доменных имён"_s,
+            u"Список вариантов вмещает не больше %1 имён. Не добавлено имён: %2."_s
+                .arg(NameList::kMaxEntries)
+                .arg(leftOut));
+}
+
+void SelectionWindow::reset()
+{
+    List1->clear();
+    zanat->clear();
+    svobod->clear();
+    error->clear();
+    textOtch->clear();
+    Combo1->setCurrentIndex(0);
+    setZoneMarks({});
+    Text1->clear();
+}
+
+void SelectionWindow::deleteSelected()
+{
+    List1->removeAt(List1->selectedIndex());
+}
+
+void SelectionWindow::toggleAllZones()
+{
+    const bool ruMarked = List3->item(0)->isSelected();
+    Zones::Marks marks{};
+    marks.fill(!ruMarked);
+    setZoneMarks(marks);
+}
+
+void SelectionWindow::closeWindow()
+{
+    ChildWindow::close(this);
+}
+
+void SelectionWindow::keywordEntered(QLineEdit *box)
+{
+    formList();
+    box->clear();
+}
+
+bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == key1 || watched == key2)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            keywordEntered(static_cast<QLineEdit *>(watched));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "common/zones.h"
+#include "shell/menu_owner.h"
+
+#include <QLabel>
+#include <QWidget>
+
+class HiddenTextField;
+class MainWindow;
+class NameListView;
+class PictureButton;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QTimer;
+
+// A caption that toggles the check box it stands for when clicked.
+class ClickLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// "Программа подбора доменных имён": the working window of the selection
+// module. Its controls are its whole working state; every operation of the
+// module reads and writes them.
+class SelectionWindow : public QWidget, public MenuOwner
+{
+    Q_OBJECT
+public:
+    explicit SelectionWindow(MainWindow *hub, QWidget *parent = nullptr);
+    ~SelectionWindow() override;
+
+    QList<QAction *> menuBarActions() const override;
+
+    // Operations of the window.
+    void formList();
+    void reset();
+    void deleteSelected();
+    void toggleAllZones();
+    Zones::Marks zoneMarks() const;
+    void setZoneMarks(const Zones::Marks &marks);
+    void closeWindow();
+
+    // Working state, named as the program names it.
+    QLineEdit *key1;
+    QLineEdit *key2;
+    QComboBox *Combo1;
+    QListWidget *List3;
+    NameListView *List1;
+    NameListView *zanat;
+    NameListView *svobod;
+    NameListView *error;
+    QCheckBox *Check1;
+    QCheckBox *Check3;
+    ClickLabel *Label11;
+    ClickLabel *Label13;
+    PictureButton *Command1;
+    PictureButton *Command2;
+    PictureButton *MagicButton1;
+    PictureButton *MagicButton2;
+    QLabel *podbor;
+    QLabel *lkav;
+    HiddenTextField *txt;
+    HiddenTextField *textOtch;
+    QGroupBox *Frame1;
+    QGroupBox *Frame3;
+    QComboBox *Combo2;
+    PictureButton *MagicButton3;
+    QLineEdit *Text1;
+    QLabel *Label14;
+    QLabel *Label10;
+    QLabel *Label9;
+    QProgressBar *ProgressBar1;
+    QTimer *Timer1;
+    QTimer *timerPodbor;
+
+    QAction *mnuImport;
+    QAction *mnuBez;
+    QAction *mnuS;
+    QAction *mnuExport;
+    QAction *mnuFree;
+    QAction *mnuZanat;
+    QAction *mnuOtsenka;
+    QAction *mnuExportVar;
+    QAction *mnuExit;
+    QAction *mnuBaze;
+    QAction *mnuOtchet;
+    QAction *mnuAbout;
+    QAction *mnuHelp;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    QLabel *caption(const QString &text, QRect geometry);
+    void keywordEntered(QLineEdit *box);
+
+    MainWindow *m_hub;
+    QList<QAction *> m_menuBar;
+};

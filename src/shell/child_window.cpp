@@ -1,0 +1,58 @@
+#include "shell/child_window.h"
+
+#include "shell/artwork.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPalette>
+
+namespace ChildWindow {
+
+void close(QWidget *window)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        frame->close();
+    else
+        window->close();
+}
+
+void reveal(QWidget *window)
+{
+    window->show();
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        frame->show();
+        if (QMdiArea *area = frame->mdiArea())
+            area->setActiveSubWindow(frame);
+        frame->raise();
+    } else {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+QAction *addEntry(QMenu *menu, const QString &name, const QString &text)
+{
+    QAction *action = menu->addAction(text);
+    action->setObjectName(name);
+    return action;
+}
+
+QMenu *makeMenu(QWidget *owner, const QString &name, const QString &text)
+{
+    auto *menu = new QMenu(text, owner);
+    menu->setObjectName(name + QLatin1String("Menu"));
+    menu->menuAction()->setObjectName(name);
+    return menu;
+}
+
+void setBackground(QWidget *window)
+{
+    QPalette palette = window->palette();
+    palette.setBrush(QPalette::Window, Artwork::windowBackground());
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
+
+} // namespace ChildWindow

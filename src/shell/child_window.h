@@ -1,0 +1,26 @@
+#pragma once
+
+class QWidget;
+class QAction;
+class QMenu;
+class QString;
+
+namespace ChildWindow {
+
+// Closes a module window: the frame around it when it sits in the main
+// window, the window itself otherwise.
+void close(QWidget *window);
+
+// Shows a module window that may sit hidden in the main window's frame.
+void reveal(QWidget *window);
+
+// Adds an entry whose objectName is the program's name for it.
+QAction *addEntry(QMenu *menu, const QString &name, const QString &text);
+
+// A top-level menu whose menu action carries the given name.
+QMenu *makeMenu(QWidget *owner, const QString &name, const QString &text);
+
+// Paints the module windows' background picture behind a window's controls.
+void setBackground(QWidget *window);
+
+} // namespace ChildWindow

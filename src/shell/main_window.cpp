@@ -1,0 +1,261 @@
+#include "shell/main_window.h"
+
+#include "common/constants.h"
+#include "common/desktop.h"
+#include "selection/selection_window.h"
+#include "shell/about_window.h"
+#include "shell/artwork.h"
+#include "shell/child_window.h"
+#include "shell/menu_owner.h"
+#include "shell/picture_button.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString informationText()
+{
+    return u"Если вы хотите, чтобы указанный вами регистратор был в списке, то свяжитесь "
+           u"с автором программы и укажите ссылку на адрес регистратора в интернете."_s
+           + QString(200, u' ')
+           + u"Если вы хотите помочь в развитии программы, пожалуйста, перейдите на указанный "
+             u"сайт и кликните по любой из ссылок контекстной рекламы"_s
+           + u"  (    "_s + QString::fromUtf16(Outside::kProductPage) + u"    )"_s;
+}
+
+PictureButton *moduleButton(QWidget *strip, const QString &name, Artwork::Module module,
+                            QRect geometry)
+{
+    auto *button = new PictureButton(strip);
+    button->setObjectName(name);
+    button->setFaces(Artwork::moduleFace(module, false), Artwork::moduleFace(module, true));
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(u"frmMenu"_s);
+    setWindowTitle(u"Комплекс программ для работы с доменными именами"_s);
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    Picture1 = new QWidget(central);
+    Picture1->setObjectName(u"Picture1"_s);
+    Picture1->setFixedHeight(113);
+    QPalette strip = Picture1->palette();
+    strip.setBrush(QPalette::Window, Artwork::topStrip());
+    strip.setColor(QPalette::WindowText, Qt::black);
+    Picture1->setPalette(strip);
+    Picture1->setAutoFillBackground(true);
+
+    MagicButton1 = moduleButton(Picture1, u"MagicButton1"_s, Artwork::Module::Selection, {8, 0, 137, 112});
+    MagicButton2 = moduleButton(Picture1, u"MagicButton2"_s, Artwork::Module::Appraisal, {144, 0, 137, 112});
+    MagicButton3 = moduleButton(Picture1, u"MagicButton3"_s, Artwork::Module::WordBase, {280, 0, 137, 112});
+    connect(MagicButton1, &PictureButton::clicked, this, &MainWindow::showSelection);
+    connect(MagicButton2, &PictureButton::clicked, this, &MainWindow::showAppraisal);
+    connect(MagicButton3, &PictureButton::clicked, this, &MainWindow::showWordBase);
+
+    Label1 = new QLabel(informationText(), Picture1);
+    Label1->setObjectName(u"Label1"_s);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont info = Label1->font();
+    info.setPointSizeF(9.0);
+    Label1->setFont(info);
+    Label1->setGeometry(440, 0, 409, 113);
+
+    m_area = new QMdiArea(central);
+    m_area->setObjectName(u"MDIClient"_s);
+    m_area->setBackground(Artwork::workspace());
+    column->addWidget(Picture1);
+    column->addWidget(m_area, 1);
+    setCentralWidget(central);
+
+    statusBar()->setObjectName(u"StatusBar1"_s);
+    statusBar()->setSizeGripEnabled(true);
+    m_statusLabel = new QLabel(statusBar());
+    m_statusLabel->setObjectName(u"StatusText"_s);
+    statusBar()->addWidget(m_statusLabel, 1);
+
+    buildMenu();
+    connect(m_area, &QMdiArea::subWindowActivated, this, &MainWindow::updateMenuBar);
+
+    // Load step: the status text, and nothing else.
+    m_statusLabel->setText(u"Если вам понравилась программа, вы можете внести некоторую сумму денег "
+                           u"на развитие программы на кошелёк "_s
+                           + QString::fromUtf16(Outside::kWallet));
+
+    resize(886, 620 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow()
+{
+    // Children closing while the frame is torn down must not reach for its menu bar.
+    disconnect(m_area, nullptr, this, nullptr);
+    m_exiting = true;
+}
+
+void MainWindow::buildMenu()
+{
+    QMenu *file = ChildWindow::makeMenu(this, u"mnuFile"_s, u"Файл"_s);
+    connect(ChildWindow::addEntry(file, u"mnuExit"_s, u"Выход"_s), &QAction::triggered, this,
+            &MainWindow::exitProgram);
+
+    QMenu *base = ChildWindow::makeMenu(this, u"mnuBase"_s, u"База"_s);
+    connect(ChildWindow::addEntry(base, u"mnuBaze"_s, u"База слов"_s), &QAction::triggered, this,
+            &MainWindow::showWordBase);
+
+    QMenu *modules = ChildWindow::makeMenu(this, u"mnuModules"_s, u"Модули"_s);
+    connect(ChildWindow::addEntry(modules, u"mnuDomainPodbor"_s, u"Подбор доменных имён"_s),
+            &QAction::triggered, this, &MainWindow::showSelection);
+    connect(ChildWindow::addEntry(modules, u"mnuOtsenka"_s, u"Оценка доменных имён"_s),
+            &QAction::triggered, this, &MainWindow::showAppraisal);
+
+    QMenu *options = ChildWindow::makeMenu(this, u"mnuOptions"_s, u"Настройки"_s);
+    connect(ChildWindow::addEntry(options, u"mnuNastroiki"_s, u"Настройки программы"_s),
+            &QAction::triggered, this, &MainWindow::showSettings);
+
+    QMenu *help = ChildWindow::makeMenu(this, u"mnuHelp"_s, u"Справка"_s);
+    connect(ChildWindow::addEntry(help, u"mnuAbout"_s, u"О программе"_s), &QAction::triggered,
+            this, &MainWindow::showAbout);
+    connect(ChildWindow::addEntry(help, u"mnuSpravka"_s, u"Справка"_s), &QAction::triggered, this,
+            &MainWindow::openHelp);
+
+    for (QMenu *menu : {file, base, modules, options, help})
+        m_ownMenu.append(menu->menuAction());
+    menuBar()->addActions(m_ownMenu);
+}
+
+QMdiSubWindow *MainWindow::addChild(QWidget *window)
+{
+    QMdiSubWindow *frame = m_area->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowIcon(QIcon(Artwork::moduleFace(Artwork::Module::Selection, false)));
+    frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    frame->adjustSize();
+    return frame;
+}
+
+SelectionWindow *MainWindow::showSelection()
+{
+    if (!m_selection) {
+        m_selection = new SelectionWindow(this);
+        addChild(m_selection);
+    }
+    ChildWindow::reveal(m_selection);
+    return m_selection;
+}
+
+AboutWindow *MainWindow::showAbout()
+{
+    if (!m_about) {
+        m_about = new AboutWindow;
+        addChild(m_about);
+    }
+    ChildWindow::reveal(m_about);
+    return m_about;
+}
+
+void MainWindow::showAppraisal()
+{
+    // The appraisal module comes with a later version.
+}
+
+void MainWindow::showWordBase()
+{
+    // The word base editor comes with a later version.
+}
+
+void MainWindow::showSettings()
+{
+    DesktopServices::current().showInformation(
+        u"Настройки программы"_s,
+        u"В этой версии программы нет настраиваемых параметров: всё нужное для работы уже "
+        u"встроено в программу."_s);
+}
+
+void MainWindow::openHelp()
+{
+    DesktopServices::current().openUrl(QUrl(QString::fromUtf16(Outside::kProductPage)));
+}
+
+QStringList MainWindow::baseWords() const
+{
+    return {};
+}
+
+void MainWindow::selectLastBaseWord() {}
+
+QString MainWindow::statusText() const
+{
+    return m_statusLabel->text();
+}
+
+void MainWindow::updateMenuBar()
+{
+    QList<QAction *> wanted = m_ownMenu;
+    if (QMdiSubWindow *active = m_area->activeSubWindow())
+        if (auto *owner = dynamic_cast<MenuOwner *>(active->widget()))
+            wanted = owner->menuBarActions();
+    if (menuBar()->actions() == wanted)
+        return;
+    for (QAction *action : menuBar()->actions())
+        menuBar()->removeAction(action);
+    menuBar()->addActions(wanted);
+}
+
+void MainWindow::followRightEdge()
+{
+    Label1->move(frameGeometry().width() - Label1->width(), Label1->y());
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    followRightEdge();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    followRightEdge();
+}
+
+void MainWindow::exitProgram()
+{
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    m_area->closeAllSubWindows();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        if (window != this && window->isWindow())
+            window->close();
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    exitProgram();
+    event->accept();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+class AboutWindow;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class PictureButton;
+class SelectionWindow;
+
+// "Комплекс программ для работы с доменными именами": the frame that holds
+// the module windows, opens each of them once and shares its menu bar with
+// the active one.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    SelectionWindow *showSelection();
+    AboutWindow *showAbout();
+    void showAppraisal();
+    void showWordBase();
+    void showSettings();
+    void openHelp();
+
+    // The words the base methods combine with keyword 1.
+    QStringList baseWords() const;
+    void selectLastBaseWord();
+
+    // Ends the program with every window, hidden ones included.
+    void exitProgram();
+
+    QMdiArea *area() const { return m_area; }
+    QString statusText() const;
+
+    QWidget *Picture1;
+    PictureButton *MagicButton1;
+    PictureButton *MagicButton2;
+    PictureButton *MagicButton3;
+    QLabel *Label1;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenu();
+    void followRightEdge();
+    void updateMenuBar();
+    QMdiSubWindow *addChild(QWidget *window);
+
+    QMdiArea *m_area;
+    QLabel *m_statusLabel;
+    QList<QAction *> m_ownMenu;
+    QPointer<SelectionWindow> m_selection;
+    QPointer<AboutWindow> m_about;
+    bool m_exiting = false;
+};

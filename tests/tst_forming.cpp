@@ -1,0 +1,133 @@
+#include "selection/forming.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(Forming::Outcome)
+
+
+class TestForming : public QObject
+{
+    Q_OBJECT
+private slots:
+    void form_data()
+    {
+        QTest::addColumn<QString>("key1");
+        QTest::addColumn<QString>("key2");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QList<int>>("marked");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<Forming::Outcome>("outcome");
+        QTest::addColumn<QStringList>("names");
+
+        using O = Forming::Outcome;
+        const QStringList none;
+        QTest::newRow("standard, one keyword, zones in table order")
+            << u"shop"_s << QString() << 0 << QList<int>{2, 0} << none << QString() << O::Formed
+            << QStringList{u"shop.ru"_s, u"shop.com"_s};
+        QTest::newRow("standard, two keywords")
+            << u"shop"_s << u"best"_s << 0 << QList<int>{0} << none << QString() << O::Formed
+            << QStringList{u"shopbest.ru"_s, u"bestshop.ru"_s};
+        QTest::newRow("standard, keyword 2 alone forms it twice")
+            << QString() << u"best"_s << 0 << QList<int>{0} << none << QString() << O::Formed
+            << QStringList{u"best.ru"_s, u"best.ru"_s};
+        QTest::newRow("all seven zones")
+            << u"a"_s << QString() << 0 << QList<int>{6, 5, 4, 3, 2, 1, 0} << none << QString()
+            << O::Formed
+            << QStringList{u"a.ru"_s, u"a.su"_s, u"a.com"_s, u"a.net"_s, u"a.org"_s, u"a.info"_s, u"a.biz"_s};
+        QTest::newRow("leading blank is kept")
+            << u" shop"_s << QString() << 0 << QList<int>{0} << none << QString() << O::Formed
+            << QStringList{u" shop.ru"_s};
+        QTest::newRow("no zone: nothing, not even a message")
+            << QString() << QString() << 0 << QList<int>{} << none << QString() << O::NoZone
+            << QStringList{};
+        QTest::newRow("both keywords empty")
+            << QString() << QString() << 0 << QList<int>{0} << none << QString()
+            << O::MissingKeywords << QStringList{};
+        QTest::newRow("both keywords empty, base method")
+            << QString() << QString() << 2 << QList<int>{0} << QStringList{u"w"_s} << QString()
+            << O::MissingKeywords << QStringList{};
+        QTest::newRow("before-and-after, words a and b")
+            << u"k"_s << QString() << 1 << QList<int>{0, 2} << QStringList{u"a"_s, u"b"_s}
+            << QString() << O::Formed
+            << QStringList{u"ak.ru"_s, u"ka.ru"_s, u"ak.com"_s, u"ka.com"_s,
+                           u"bk.ru"_s, u"kb.ru"_s, u"bk.com"_s, u"kb.com"_s};
+        QTest::newRow("limit 4, length 4: before-and-after is strict")
+            << u"d"_s << QString() << 1 << QList<int>{0} << QStringList{u"abc"_s} << u"4"_s
+            << O::Formed << QStringList{};
+        QTest::newRow("limit 4, length 4: before admits it")
+            << u"d"_s << QString() << 2 << QList<int>{0} << QStringList{u"abc"_s} << u"4"_s
+            << O::Formed << QStringList{u"abcd.ru"_s};
+        QTest::newRow("limit 4, length 4: after admits it")
+            << u"d"_s << QString() << 3 << QList<int>{0} << QStringList{u"abc"_s} << u"4"_s
+            << O::Formed << QStringList{u"dabc.ru"_s};
+        QTest::newRow("limit 5: before-and-after forms both")
+            << u"d"_s << QString() << 1 << QList<int>{0} << QStringList{u"abc"_s} << u"5"_s
+            << O::Formed << QStringList{u"abcd.ru"_s, u"dabc.ru"_s};
+        QTest::newRow("keyword 2 is for the standard method only")
+            << u"k"_s << u"zz"_s << 3 << QList<int>{0} << QStringList{u"w"_s} << QString()
+            << O::Formed << QStringList{u"kw.ru"_s};
+        QTest::newRow("no base words: nothing formed")
+            << u"k"_s << QString() << 1 << QList<int>{0} << QStringList{} << QString()
+            << O::Formed << QStringList{};
+        QTest::newRow("limit is no number")
+            << u"k"_s << QString() << 2 << QList<int>{0} << QStringList{u"w"_s} << u"пять"_s
+            << O::BadLimit << QStringList{};
+        QTest::newRow("limit beyond 16 bits")
+            << u"k"_s << QString() << 2 << QList<int>{0} << QStringList{u"w"_s} << u"40000"_s
+            << O::BadLimit << QStringList{};
+        QTest::newRow("standard method ignores the limit box")
+            << u"k"_s << QString() << 0 << QList<int>{0} << QStringList{} << u"abc"_s
+            << O::Formed << QStringList{u"k.ru"_s};
+    }
+    void form()
+    {
+        QFETCH(QString, key1);
+        QFETCH(QString, key2);
+        QFETCH(int, method);
+        QFETCH(QList<int>, marked);
+        QFETCH(QStringList, words);
+        QFETCH(QString, limit);
+        QFETCH(Forming::Outcome, outcome);
+        QFETCH(QStringList, names);
+
+        Forming::Input input;
+        input.key1 = key1;
+        input.key2 = key2;
+        input.method = method;
+        for (int p : marked)
+            input.zones[size_t(p)] = true;
+        input.baseWords = words;
+        input.lengthLimit = limit;
+        const Forming::Result result = Forming::formNames(input);
+        QCOMPARE(result.outcome, outcome);
+        QCOMPARE(result.names, names);
+    }
+
+    void appendingRemovesDuplicatesAndKeepsTheCap()
+    {
+        QStringList list{u"x.ru"_s};
+        QCOMPARE(Forming::appendToList(list, {u"best.ru"_s, u"best.ru"_s}), 0);
+        QCOMPARE(list, (QStringList{u"x.ru"_s, u"best.ru"_s}));
+        // The same input again leaves the list as it was.
+        QCOMPARE(Forming::appendToList(list, {u"best.ru"_s, u"best.ru"_s}), 0);
+        QCOMPARE(list, (QStringList{u"x.ru"_s, u"best.ru"_s}));
+
+        QStringList full;
+        for (int i = 0; i < 32760; ++i)
+            full.append(u"n%1.ru"_s.arg(i));
+        QStringList more;
+        for (int i = 0; i < 20; ++i)
+            more.append(u"m%1.ru"_s.arg(i));
+        more.append(u"N5.RU"_s); // its last copy stays, at the end, beyond the cap
+        QCOMPARE(Forming::appendToList(full, more), 13);
+        QCOMPARE(full.size(), 32767);
+        QCOMPARE(full.constLast(), u"m7.ru"_s);
+        QVERIFY(!full.contains(u"n5.ru"_s, Qt::CaseInsensitive));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestForming)
+#include "tst_forming.moc"

@@ -1,0 +1,66 @@
+#include "common/name_list.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestNameList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void duplicates_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("later copies of a text: last stays")
+            << QStringList{u"a.ru"_s, u"b.ru"_s, u"A.RU"_s, u"c.ru"_s, u"B.ru"_s}
+            << QStringList{u"a.ru"_s, u"c.ru"_s, u"B.ru"_s};
+        QTest::newRow("empty entry goes when something went")
+            << QStringList{u"x.ru"_s, QString(), u"y.ru"_s, u"x.ru"_s}
+            << QStringList{u"x.ru"_s, u"y.ru"_s};
+        QTest::newRow("nothing removed: empty entry stays")
+            << QStringList{u"x.ru"_s, QString(), u"y.ru"_s}
+            << QStringList{u"x.ru"_s, QString(), u"y.ru"_s};
+        QTest::newRow("a later Shop.ru replaces an earlier shop.ru")
+            << QStringList{u"a.ru"_s, u"shop.ru"_s, u"b.ru"_s, u"Shop.ru"_s}
+            << QStringList{u"a.ru"_s, u"b.ru"_s, u"Shop.ru"_s};
+        QTest::newRow("taken list a, b, c with b again")
+            << QStringList{u"a"_s, u"b"_s, u"c"_s, u"b"_s} << QStringList{u"a"_s, u"c"_s, u"b"_s};
+        QTest::newRow("taken list a, b, c with a again")
+            << QStringList{u"a"_s, u"b"_s, u"c"_s, u"a"_s} << QStringList{u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("empty first entry goes too")
+            << QStringList{QString(), u"a"_s, u"a"_s} << QStringList{u"a"_s};
+        QTest::newRow("a single space is no empty entry")
+            << QStringList{u"a"_s, u" "_s, u"a"_s} << QStringList{u"a"_s, u" "_s};
+        QTest::newRow("Cyrillic case folds") << QStringList{u"сайт.рф"_s, u"САЙТ.РФ"_s}
+                                             << QStringList{u"сайт.рф"_s};
+        QTest::newRow("one entry") << QStringList{u"a"_s} << QStringList{u"a"_s};
+    }
+    void duplicates()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QStringList list = before;
+        const int removed = NameList::removeDuplicates(list);
+        QCOMPARE(list, after);
+        QCOMPARE(removed, int(before.size() - after.size()));
+    }
+
+    void blanks()
+    {
+        QStringList list{u" "_s, QString(), u"a"_s, u"  "_s, QString(), u" "_s, u"b"_s, QString()};
+        QCOMPARE(NameList::sweepBlanks(list), 5);
+        QCOMPARE(list, (QStringList{u"a"_s, u"  "_s, u"b"_s}));
+    }
+
+    void capLeavesOutTheRest()
+    {
+        QStringList list(NameList::kMaxEntries + 5, u"x"_s);
+        QCOMPARE(NameList::applyCap(list), 5);
+        QCOMPARE(list.size(), NameList::kMaxEntries);
+        QCOMPARE(NameList::applyCap(list), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNameList)
+#include "tst_namelist.moc"

@@ -1,0 +1,259 @@
+#include "common/name_list_view.h"
+#include "common/text_field.h"
+#include "selection/selection_window.h"
+#include "shell/main_window.h"
+#include "shell/picture_button.h"
+#include "support/fake_desktop.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+class TestSelection : public QObject
+{
+    Q_OBJECT
+
+    FakeDesktop *desktop = nullptr;
+    MainWindow *main = nullptr;
+    SelectionWindow *w = nullptr;
+
+    void mark(std::initializer_list<int> zones)
+    {
+        for (int z : zones)
+            w->List3->item(z)->setSelected(true);
+    }
+
+private slots:
+    void init()
+    {
+        desktop = new FakeDesktop;
+        main = new MainWindow;
+        main->show();
+        w = main->showSelection();
+    }
+    void cleanup()
+    {
+        delete main;
+        delete desktop;
+    }
+
+    void freshWindowState()
+    {
+        QCOMPARE(w->windowTitle(), u"Программа подбора доменных имён"_s);
+        const QStringList names{u"key1"_s, u"key2"_s, u"Combo1"_s, u"List3"_s, u"List1"_s,
+                                u"zanat"_s, u"svobod"_s, u"error"_s, u"Check1"_s, u"Check3"_s,
+                                u"Command1"_s, u"Command2"_s, u"MagicButton1"_s, u"MagicButton2"_s,
+                                u"podbor"_s, u"lkav"_s, u"txt"_s, u"textOtch"_s, u"Timer1"_s,
+                                u"timerPodbor"_s, u"Frame1"_s, u"Frame3"_s, u"Combo2"_s,
+                                u"MagicButton3"_s, u"Text1"_s, u"Label14"_s, u"Label10"_s,
+                                u"ProgressBar1"_s, u"Label11"_s, u"Label13"_s};
+        for (const QString &name : names)
+            QVERIFY2(w->findChild<QObject *>(name), qPrintable(name));
+        for (const QString &name : {u"mnuImport"_s, u"mnuBez"_s, u"mnuS"_s, u"mnuExport"_s,
+                                    u"mnuFree"_s, u"mnuZanat"_s, u"mnuOtsenka"_s, u"mnuExportVar"_s,
+                                    u"mnuExit"_s, u"mnuBaze"_s, u"mnuOtchet"_s, u"mnuAbout"_s,
+                                    u"mnuHelp"_s, u"mnuFile"_s, u"mnubaza"_s, u"mnuSpr"_s})
+            QVERIFY2(w->findChild<QAction *>(name), qPrintable(name));
+
+        QVERIFY(w->Check1->isChecked());
+        QVERIFY(w->Check3->isChecked());
+        QCOMPARE(w->Combo1->currentIndex(), 0);
+        QCOMPARE(w->Combo1->count(), 4);
+        QCOMPARE(w->Combo1->currentText(), u"Стандартный подбор"_s);
+        QCOMPARE(w->List3->count(), 7);
+        QCOMPARE(w->List3->item(6)->text(), u"BIZ"_s);
+        QVERIFY(w->List3->selectedItems().isEmpty());
+        QCOMPARE(w->Command1->text(), u"Подбор"_s);
+        QCOMPARE(w->Command2->text(), u"Формирование списка"_s);
+        QCOMPARE(w->lkav->text(), u"\""_s);
+        QCOMPARE(w->timerPodbor->interval(), 900);
+        QVERIFY(!w->timerPodbor->isActive());
+        QVERIFY(w->Frame3->isHidden());
+        QVERIFY(w->Text1->isHidden());
+        QVERIFY(w->ProgressBar1->isHidden());
+        QVERIFY(w->Label10->isHidden());
+        QVERIFY(w->error->isHidden());
+        QVERIFY(!w->txt->isVisible());
+    }
+
+    void formingAppendsAndRemovesDuplicates()
+    {
+        mark({0, 2});
+        w->key1->setText(u"shop"_s);
+        w->Command2->click();
+        QCOMPARE(w->List1->names(), (QStringList{u"shop.ru"_s, u"shop.com"_s}));
+        QCOMPARE(w->podbor->text(), u"shop.com"_s);
+        QCOMPARE(w->key1->text(), u"shop"_s); // the button empties nothing
+        w->Command2->click();
+        QCOMPARE(w->List1->count(), 2);
+        QVERIFY(desktop->messages.isEmpty());
+    }
+
+    void missingKeywordsAndMissingZones()
+    {
+        w->Command2->click();
+        QVERIFY(desktop->messages.isEmpty()); // no zone: silently nothing
+        mark({0});
+        w->List1->setNames({u"keep.ru"_s});
+        w->Command2->click();
+        QCOMPARE(desktop->messages.size(), 1);
+        QCOMPARE(desktop->messages.first().kind, u"error"_s);
+        QCOMPARE(desktop->messages.first().title, u"Ошибка"_s);
+        QCOMPARE(desktop->messages.first().text, u"Не все поля заполнены"_s);
+        QCOMPARE(w->List1->names(), QStringList{u"keep.ru"_s});
+    }
+
+    void badLengthLimitFormsNothing()
+    {
+        mark({0});
+        w->key1->setText(u"k"_s);
+        w->Combo1->setCurrentIndex(2);
+        w->Text1->setText(u"99999"_s);
+        w->Command2->click();
+        QCOMPARE(desktop->messages.size(), 1);
+        QCOMPARE(desktop->messages.first().kind, u"error"_s);
+        QVERIFY(w->List1->names().isEmpty());
+    }
+
+    void enterInAKeywordFormsAndEmptiesThatBoxOnly()
+    {
+        mark({0});
+        w->key2->setText(u"best"_s);
+        QTest::keyClick(w->key2, Qt::Key_Return);
+        QCOMPARE(w->List1->names(), QStringList{u"best.ru"_s});
+        QVERIFY(w->key2->text().isEmpty());
+
+        w->key1->setText(u"shop"_s);
+        w->key2->setText(u"x"_s);
+        QTest::keyClick(w->key1, Qt::Key_Enter);
+        QCOMPARE(w->List1->names(), (QStringList{u"best.ru"_s, u"shopx.ru"_s, u"xshop.ru"_s}));
+        QVERIFY(w->key1->text().isEmpty());
+        QCOMPARE(w->key2->text(), u"x"_s);
+        QTest::keyClicks(w->key1, u"ab"_s);
+        QCOMPARE(w->key1->text(), u"ab"_s);
+    }
+
+    void capTellsHowManyWereLeftOut()
+    {
+        QStringList names;
+        for (int i = 0; i < 32766; ++i)
+            names.append(u"n%1.ru"_s.arg(i));
+        w->List1->setNames(names);
+        mark({0, 1, 2});
+        w->key1->setText(u"new"_s);
+        w->Command2->click();
+        QCOMPARE(w->List1->count(), 32767);
+        QCOMPARE(w->List1->at(32766), u"new.ru"_s);
+        QCOMPARE(desktop->messages.size(), 1);
+        QCOMPARE(desktop->messages.first().kind, u"information"_s);
+        QVERIFY(desktop->messages.first().text.contains(u"2"_s));
+    }
+
+    void resetKeepsKeywordsAndOptions()
+    {
+        w->key1->setText(u"k"_s);
+        w->key2->setText(u"q"_s);
+        w->Check1->setChecked(false);
+        w->List1->setNames({u"a"_s});
+        w->zanat->setNames({u"b"_s});
+        w->svobod->setNames({u"c"_s});
+        w->error->setNames({u"d"_s});
+        w->textOtch->setText(u"<html>"_s);
+        w->Text1->setText(u"5"_s);
+        w->Combo1->setCurrentIndex(3);
+        mark({0, 4});
+        w->MagicButton1->click();
+        for (NameListView *list : {w->List1, w->zanat, w->svobod, w->error})
+            QCOMPARE(list->count(), 0);
+        QVERIFY(w->textOtch->text().isEmpty());
+        QCOMPARE(w->Combo1->currentIndex(), 0);
+        QVERIFY(w->List3->selectedItems().isEmpty());
+        QVERIFY(w->Text1->text().isEmpty());
+        QCOMPARE(w->key1->text(), u"k"_s);
+        QCOMPARE(w->key2->text(), u"q"_s);
+        QVERIFY(!w->Check1->isChecked());
+        QVERIFY(w->Check3->isChecked());
+    }
+
+    void deleteRemovesTheSelectedCandidate()
+    {
+        w->List1->setNames({u"a"_s, u"b"_s, u"c"_s});
+        w->MagicButton2->click(); // nothing selected: nothing happens
+        QCOMPARE(w->List1->count(), 3);
+        w->List1->select(1);
+        w->MagicButton2->click();
+        QCOMPARE(w->List1->names(), (QStringList{u"a"_s, u"c"_s}));
+        QCOMPARE(w->List1->selectedIndex(), -1);
+    }
+
+    void zoneDoubleClickMarksOrUnmarksAll()
+    {
+        mark({3});
+        w->toggleAllZones();
+        QCOMPARE(w->List3->selectedItems().size(), 7);
+        w->toggleAllZones();
+        QCOMPARE(w->List3->selectedItems().size(), 0);
+
+        // A real double-click on "RU": its clicks act first, then the toggle.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QPoint ru = w->List3->visualItemRect(w->List3->item(0)).center();
+        auto doubleClick = [&] {
+            QTest::mousePress(w->List3->viewport(), Qt::LeftButton, {}, ru);
+            QTest::mouseRelease(w->List3->viewport(), Qt::LeftButton, {}, ru);
+            QTest::mouseDClick(w->List3->viewport(), Qt::LeftButton, {}, ru);
+            QTest::mouseRelease(w->List3->viewport(), Qt::LeftButton, {}, ru);
+        };
+        doubleClick();
+        QCOMPARE(w->List3->selectedItems().size(), 7);
+        doubleClick();
+        QCOMPARE(w->List3->selectedItems().size(), 0);
+    }
+
+    void captionsToggleTheirOptions()
+    {
+        QTest::mouseClick(w->Label11, Qt::LeftButton);
+        QVERIFY(!w->Check1->isChecked());
+        QTest::mouseClick(w->Label11, Qt::LeftButton);
+        QVERIFY(w->Check1->isChecked());
+        QTest::mouseClick(w->Label13, Qt::LeftButton);
+        QVERIFY(!w->Check3->isChecked());
+        w->Check3->setCheckState(Qt::PartiallyChecked);
+        QTest::mouseClick(w->Label13, Qt::LeftButton);
+        QVERIFY(w->Check3->isChecked());
+    }
+
+    void pictureButtonsShowTheirSecondFaceOnHover()
+    {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(main->MagicButton2, &enter);
+        QVERIFY(main->MagicButton2->isHovered());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(main->MagicButton2, &leave);
+        QVERIFY(!main->MagicButton2->isHovered());
+    }
+
+    void largeListsStayWhole()
+    {
+        QStringList names;
+        for (int i = 0; i < 32767; ++i)
+            names.append(u"name%1.ru"_s.arg(i));
+        w->List1->setNames(names);
+        w->List1->select(32766);
+        w->List1->removeAt(100);
+        QCOMPARE(w->List1->count(), 32766);
+        QCOMPARE(w->List1->selectedText(), u"name32766.ru"_s);
+        QCOMPARE(w->List1->at(100), u"name101.ru"_s);
+    }
+};
+
+QTEST_MAIN(TestSelection)
+#include "tst_selection.moc"

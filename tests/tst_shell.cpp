@@ -1,0 +1,170 @@
+#include "common/constants.h"
+#include "selection/selection_window.h"
+#include "shell/about_window.h"
+#include "shell/main_window.h"
+#include "shell/picture_button.h"
+#include "support/fake_desktop.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList menuBarNames(QMainWindow &window)
+{
+    QStringList names;
+    for (QAction *action : window.menuBar()->actions())
+        names.append(action->objectName());
+    return names;
+}
+
+int childCount(MainWindow &window, const QString &name)
+{
+    int count = 0;
+    for (QMdiSubWindow *frame : window.area()->subWindowList())
+        if (frame->widget() && frame->widget()->objectName() == name)
+            ++count;
+    return count;
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsWithCaptionStatusAndMenu()
+    {
+        FakeDesktop desktop;
+        MainWindow window;
+        window.show();
+        QCOMPARE(window.objectName(), u"frmMenu"_s);
+        QCOMPARE(window.windowTitle(), u"Комплекс программ для работы с доменными именами"_s);
+        QVERIFY(window.statusText().startsWith(
+            u"Если вам понравилась программа, вы можете внести некоторую сумму денег на "
+            u"развитие программы на кошелёк "_s));
+        QVERIFY(window.statusText().endsWith(QString::fromUtf16(Outside::kWallet)));
+        QVERIFY(window.area()->subWindowList().isEmpty());
+        QCOMPARE(menuBarNames(window),
+                 (QStringList{u"mnuFile"_s, u"mnuBase"_s, u"mnuModules"_s, u"mnuOptions"_s, u"mnuHelp"_s}));
+        for (const QString &entry : {u"mnuExit"_s, u"mnuBaze"_s, u"mnuDomainPodbor"_s,
+                                     u"mnuOtsenka"_s, u"mnuNastroiki"_s, u"mnuAbout"_s, u"mnuSpravka"_s})
+            QVERIFY2(window.findChild<QAction *>(entry), qPrintable(entry));
+
+        const QString info = window.Label1->text();
+        const QString first = u"Если вы хотите, чтобы указанный вами регистратор был в списке, то "
+                              u"свяжитесь с автором программы и укажите ссылку на адрес регистратора в интернете."_s;
+        QCOMPARE(first.size(), 147);
+        QVERIFY(info.startsWith(first + QString(200, u' ') + u"Если вы хотите помочь"_s));
+        QVERIFY(info.endsWith(u"рекламы  (    "_s + QString::fromUtf16(Outside::kProductPage) + u"    )"_s));
+    }
+
+    void informationLabelFollowsTheRightEdge()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int width : {1000, 700, 300}) {
+            window.resize(width, 500);
+            QCoreApplication::processEvents();
+            QCOMPARE(window.Label1->x(), window.frameGeometry().width() - window.Label1->width());
+            QCOMPARE(window.Label1->width(), 409);
+        }
+        QVERIFY(window.Label1->x() < 0); // narrower than the label: cut off on the left
+    }
+
+    void moduleWindowsAreSingleAndComeBackFresh()
+    {
+        FakeDesktop desktop;
+        MainWindow window;
+        window.show();
+        window.MagicButton1->click();
+        SelectionWindow *first = window.showSelection();
+        window.findChild<QAction *>(u"mnuDomainPodbor"_s)->trigger();
+        QCOMPARE(childCount(window, u"frmPodbor"_s), 1);
+        QCOMPARE(window.area()->activeSubWindow()->widget(), first);
+
+        first->key1->setText(u"shop"_s);
+        first->mnuExit->trigger();
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(childCount(window, u"frmPodbor"_s), 0);
+        SelectionWindow *second = window.showSelection();
+        QVERIFY(second->key1->text().isEmpty());
+        QCOMPARE(childCount(window, u"frmPodbor"_s), 1);
+
+        AboutWindow *about = window.showAbout();
+        window.showAbout();
+        QCOMPARE(childCount(window, u"frmAbout"_s), 1);
+        QCOMPARE(about->windowTitle(), u"О программе"_s);
+        QCOMPARE(about->Label1->text(), u"Tarvelin"_s);
+        QCOMPARE(about->Label2->text(), u"Программа для подбора доменных имён"_s);
+        about->MagicButton1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(childCount(window, u"frmAbout"_s), 0);
+    }
+
+    void menuBarFollowsTheActiveChild()
+    {
+        FakeDesktop desktop;
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList own = menuBarNames(window);
+
+        SelectionWindow *selection = window.showSelection();
+        QCOMPARE(menuBarNames(window),
+                 (QStringList{u"mnuFile"_s, u"mnubaza"_s, u"mnuOtchet"_s, u"mnuSpr"_s}));
+        window.showAbout();
+        QCOMPARE(menuBarNames(window), own);
+        window.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(selection->parentWidget()));
+        QCOMPARE(menuBarNames(window).constFirst(), u"mnuFile"_s);
+        QCOMPARE(menuBarNames(window).at(1), u"mnubaza"_s);
+        window.area()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(menuBarNames(window), own);
+    }
+
+    void settingsAndHelp()
+    {
+        FakeDesktop desktop;
+        MainWindow window;
+        window.findChild<QAction *>(u"mnuNastroiki"_s)->trigger();
+        QCOMPARE(desktop.messages.size(), 1);
+        QCOMPARE(desktop.messages.first().kind, u"information"_s);
+        window.findChild<QAction *>(u"mnuSpravka"_s)->trigger();
+        QCOMPARE(desktop.urls, QList<QUrl>{QUrl(QString::fromUtf16(Outside::kProductPage))});
+        window.showSelection()->mnuHelp->trigger();
+        QCOMPARE(desktop.urls.size(), 2);
+    }
+
+    void exitClosesEveryWindow()
+    {
+        FakeDesktop desktop;
+        MainWindow window;
+        window.show();
+        window.showSelection();
+        QPointer<QWidget> outside = new QWidget;
+        outside->setAttribute(Qt::WA_DeleteOnClose);
+        outside->show();
+        // The frame's own "Выход", not the selection window's "Закрыть" of the same name.
+        QMenu *file = window.findChild<QMenu *>(u"mnuFileMenu"_s, Qt::FindDirectChildrenOnly);
+        QCOMPARE(file->actions().first()->objectName(), u"mnuExit"_s);
+        QCOMPARE(file->actions().first()->text(), u"Выход"_s);
+        file->actions().first()->trigger();
+        QTRY_VERIFY(outside.isNull());
+        QVERIFY(window.area()->subWindowList().isEmpty());
+        QVERIFY(!window.isVisible());
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"

@@ -1,0 +1,61 @@
+// Opens the program's windows with a little data in them and saves a picture
+// of the whole screen after each step, for a look at how they come out.
+// Run under a virtual X server: xvfb-run -s "-screen 0 1280x900x24" screenshots DIR
+#include "common/desktop_qt.h"
+#include "common/name_list_view.h"
+#include "selection/selection_window.h"
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString folder;
+void shoot(const QString &name)
+{
+    QTest::qWait(400);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + name + u".png"_s);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/shots"_s;
+    QDir().mkpath(folder);
+    QtDesktopServices desktop;
+    DesktopServices::install(&desktop);
+
+    MainWindow window;
+    window.resize(1200, 820);
+    window.move(0, 0);
+    window.show();
+    shoot(u"main"_s);
+
+    SelectionWindow *selection = window.showSelection();
+    selection->key1->setText(u"shop"_s);
+    selection->key2->setText(u"best"_s);
+    for (int z : {0, 2, 3})
+        selection->List3->item(z)->setSelected(true);
+    selection->formList();
+    selection->zanat->setNames({u"shop.ru"_s, u"bestshop.com"_s});
+    selection->svobod->setNames({u"shopbest.net"_s});
+    shoot(u"selection"_s);
+
+    selection->Combo1->setCurrentIndex(2);
+    shoot(u"selection-base"_s);
+    selection->Combo1->setCurrentIndex(0);
+
+    window.showAbout();
+    shoot(u"about"_s);
+    DesktopServices::install(nullptr);
+    return 0;
+}
