@@ -1,6 +1,5 @@
 #include "common/name_list.h"
 
-#include <QHash>
 
 #include <vector>
 
@@ -11,48 +10,77 @@ bool isBlank(const QString &entry)
     return entry.isEmpty() || (entry.size() == 1 && entry.at(0) == u' ');
 }
 
+namespace {
+
+char16_t fold(char16_t unit)
+{
+    if (unit < 128)
+        return (unit >= u'A' && unit <= u'Z') ? char16_t(unit + 32) : unit;
+    return char16_t(QChar::toCaseFolded(char32_t(unit)));
+}
+
+size_t foldedHash(QStringView text)
+{
+    size_t hash = 1469598103934665603ull;
+    for (QChar c : text)
+        hash = (hash ^ fold(c.unicode())) * 1099511628211ull;
+    return hash;
+}
+
+bool foldedEqual(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && fold(a[i].unicode()) != fold(b[i].unicode()))
+            return false;
+    return true;
+}
+
+} // namespace
+
 int removeDuplicates(QStringList &list)
 {
     const qsizetype n = list.size();
     if (n < 2)
         return 0;
 
-    std::vector<QString> keys;
-    keys.reserve(size_t(n));
-    for (const QString &entry : std::as_const(list))
-        keys.push_back(entry.toCaseFolded());
+    // An open-addressing table of texts compared without regard to case; each
+    // slot holds the position where its text was seen last. Nothing is
+    // allocated per entry, which keeps a pass over 32,767 names quick.
+    size_t capacity = 16;
+    while (capacity < size_t(n) * 2)
+        capacity <<= 1;
+    const size_t mask = capacity - 1;
+    std::vector<qsizetype> table(capacity, -1);
+    std::vector<qsizetype> slotOf(size_t(n), -1);
 
-    // Where each text was seen last; the first entry's text is not tracked,
-    // since every later copy of it goes.
-    QHash<QString, qsizetype> last;
-    last.reserve(n);
-    const QString &firstKey = keys[0];
+    const QString &first = list.at(0);
     qsizetype removed = 0;
     for (qsizetype i = 1; i < n; ++i) {
-        if (keys[size_t(i)] == firstKey) {
+        const QString &entry = list.at(i);
+        if (foldedEqual(entry, first)) {
             ++removed;
             continue;
         }
-        auto it = last.find(keys[size_t(i)]);
-        if (it == last.end()) {
-            last.insert(keys[size_t(i)], i);
-        } else {
-            it.value() = i;
+        size_t slot = foldedHash(entry) & mask;
+        while (table[slot] >= 0 && !foldedEqual(list.at(table[slot]), entry))
+            slot = (slot + 1) & mask;
+        if (table[slot] >= 0)
             ++removed;
-        }
+        table[slot] = i;
+        slotOf[size_t(i)] = qsizetype(slot);
     }
     if (removed == 0)
         return 0;
 
     QStringList kept;
     kept.reserve(n - removed);
-    if (!list.at(0).isEmpty())
-        kept.append(list.at(0));
+    if (!first.isEmpty())
+        kept.append(first);
     for (qsizetype i = 1; i < n; ++i) {
-        const QString &key = keys[size_t(i)];
-        if (key == firstKey || list.at(i).isEmpty())
-            continue;
-        if (last.value(key) == i)
+        const qsizetype slot = slotOf[size_t(i)];
+        if (slot >= 0 && table[size_t(slot)] == i && !list.at(i).isEmpty())
             kept.append(list.at(i));
     }
     const int gone = int(n - kept.size());
