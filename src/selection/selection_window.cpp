@@ -1,5 +1,8 @@
 #include "selection/selection_window.h"
 
+#include "checking/check_run.h"
+#include "checking/network_browser.h"
+#include "checking/registrar_table.h"
 #include "common/desktop.h"
 #include "common/constants.h"
 #include "common/name_list.h"
@@ -60,6 +63,8 @@ SelectionWindow::SelectionWindow(MainWindow *hub, QWidget *parent)
 
     buildControls();
     buildMenu();
+    m_run = new CheckRun(*this, RegistrarTable::shared(), *wb);
+    connect(Command1, &PictureButton::clicked, m_run, &CheckRun::press);
 
     // Open: the standard method; everything else as built.
     Combo1->setCurrentIndex(0);
@@ -205,6 +210,8 @@ void SelectionWindow::buildControls()
     Frame1 = new QGroupBox(u"Просмотр"_s, this);
     Frame1->setObjectName(u"Frame1"_s);
     Frame1->hide();
+    wb = new NetworkBrowser(this);
+    wb->setObjectName(u"wb"_s);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
@@ -244,6 +251,7 @@ void SelectionWindow::buildMenu()
 
     mnuOtchet = new QAction(u"Отчёт"_s, this);
     mnuOtchet->setObjectName(u"mnuOtchet"_s);
+    connect(mnuOtchet, &QAction::triggered, this, &SelectionWindow::makeReport);
 
     QMenu *help = ChildWindow::makeMenu(this, u"mnuSpr"_s, u"Справка"_s);
     mnuAbout = ChildWindow::addEntry(help, u"mnuAbout"_s, u"О программе"_s);
@@ -344,6 +352,22 @@ void SelectionWindow::toggleAllZones()
     Zones::Marks marks{};
     marks.fill(!ruMarked);
     setZoneMarks(marks);
+}
+
+void SelectionWindow::setBrowser(Browser *browser)
+{
+    wb = browser;
+    m_run->setBrowser(*browser);
+}
+
+void SelectionWindow::setRegistrarTable(RegistrarTable *table)
+{
+    m_run->setTable(*table);
+}
+
+void SelectionWindow::makeReport()
+{
+    Command1->setText(CheckRun::idleCaption());
 }
 
 void SelectionWindow::closeWindow()

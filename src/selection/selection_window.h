@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QWidget>
 
+class Browser;
+class CheckRun;
 class HiddenTextField;
+class RegistrarTable;
 class MainWindow;
 class NameListView;
 class PictureButton;
@@ -53,6 +56,14 @@ public:
     void setZoneMarks(const Zones::Marks &marks);
     void closeWindow();
 
+    // The report on the result lists (menu "Отчёт", and the end of a check run).
+    void makeReport();
+
+    // The check run and what it talks to; tests put their own in place.
+    CheckRun *checkRun() const { return m_run; }
+    void setBrowser(Browser *browser);
+    void setRegistrarTable(RegistrarTable *table);
+
     // Working state, named as the program names it.
     QLineEdit *key1;
     QLineEdit *key2;
@@ -75,6 +86,7 @@ public:
     HiddenTextField *txt;
     HiddenTextField *textOtch;
     QGroupBox *Frame1;
+    Browser *wb;
     QGroupBox *Frame3;
     QComboBox *Combo2;
     PictureButton *MagicButton3;
@@ -110,5 +122,6 @@ private:
     void keywordEntered(QLineEdit *box);
 
     MainWindow *m_hub;
+    CheckRun *m_run;
     QList<QAction *> m_menuBar;
 };

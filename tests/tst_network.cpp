@@ -1,0 +1,191 @@
+#include "checking/check_run.h"
+#include "checking/network_browser.h"
+#include "checking/registrar_table.h"
+#include "common/cp1251.h"
+#include "common/name_list_view.h"
+#include "selection/selection_window.h"
+#include "shell/main_window.h"
+#include "shell/picture_button.h"
+#include "support/fake_desktop.h"
+#include "support/http_server.h"
+
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TestHttpServer::Answer page(const QString &html, QByteArray contentType = "text/html; charset=utf-8")
+{
+    TestHttpServer::Answer a;
+    a.body = html.toUtf8();
+    a.contentType = std::move(contentType);
+    return a;
+}
+
+TestHttpServer::Answer route(const QByteArray &path)
+{
+    if (path == "/w1251") {
+        TestHttpServer::Answer a;
+        a.contentType = "text/html; charset=windows-1251";
+        a.body = Cp1251::encode(u"<html><body>Домен занят</body></html>"_s);
+        return a;
+    }
+    if (path == "/bare1251") {
+        TestHttpServer::Answer a;
+        a.contentType = "text/html";
+        a.body = Cp1251::encode(u"<html><body>К сожалению, занят</body></html>"_s);
+        return a;
+    }
+    if (path == "/meta")
+        return page(u"<html><head><meta charset=\"utf-8\"></head><body>Доменное имя свободно</body></html>"_s,
+                    "text/html");
+    if (path == "/redirect") {
+        TestHttpServer::Answer a;
+        a.status = 302;
+        a.extraHeaders = "Location: /meta\r\n";
+        return a;
+    }
+    if (path == "/slow") {
+        TestHttpServer::Answer a = page(u"slow page"_s);
+        a.delayMs = 700;
+        return a;
+    }
+    if (path == "/fast")
+        return page(u"fast page"_s);
+    if (path == "/error") {
+        TestHttpServer::Answer a = page(u"<p>Внутренняя ошибка</p>"_s);
+        a.status = 500;
+        return a;
+    }
+    if (path == "/huge") {
+        TestHttpServer::Answer a;
+        a.body = QByteArray(9 * 1024 * 1024, 'x');
+        return a;
+    }
+    return page(u"not here"_s);
+}
+
+int closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+class TestNetwork : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pages_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("windows-1251 by the header") << u"/w1251"_s << u"Домен занят"_s;
+        QTest::newRow("windows-1251 without any charset") << u"/bare1251"_s << u"К сожалению"_s;
+        QTest::newRow("UTF-8 by the meta tag") << u"/meta"_s << u"Доменное имя свободно"_s;
+        QTest::newRow("a redirect is followed") << u"/redirect"_s << u"Доменное имя свободно"_s;
+        QTest::newRow("an HTTP 500 page is still a page") << u"/error"_s << u"Внутренняя ошибка"_s;
+    }
+    void pages()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        TestHttpServer server(route);
+        NetworkBrowser browser;
+        QSignalSpy arrived(&browser, &Browser::navigateComplete);
+        browser.navigate(QString::fromLatin1(server.base()) + path);
+        QVERIFY(arrived.wait(5000));
+        QVERIFY2(browser.markup().contains(expected), qPrintable(browser.markup()));
+        QVERIFY(!browser.markup().contains(u"Сервер не найден"_s));
+        QCOMPARE(arrived.size(), 1);
+    }
+
+    void unreachableServers_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("closed port") << u"http://127.0.0.1:%1/whois?d=a.ru"_s.arg(closedPort());
+        QTest::newRow("bare name, no current row") << u"a.ru"_s;
+        QTest::newRow("unknown host") << u"http://no-such-host.invalid/"_s;
+    }
+    void unreachableServers()
+    {
+        QFETCH(QString, address);
+        NetworkBrowser browser;
+        QSignalSpy arrived(&browser, &Browser::navigateComplete);
+        browser.navigate(address);
+        QVERIFY(arrived.wait(10000));
+        QVERIFY(browser.markup().contains(u"Сервер не найден"_s));
+    }
+
+    void aNewNavigateAbandonsTheSlowPage()
+    {
+        TestHttpServer server(route);
+        NetworkBrowser browser;
+        QSignalSpy arrived(&browser, &Browser::navigateComplete);
+        browser.navigate(QString::fromLatin1(server.base()) + u"/slow"_s);
+        QTest::qWait(100);
+        browser.navigate(QString::fromLatin1(server.base()) + u"/fast"_s);
+        QVERIFY(arrived.wait(5000));
+        QCOMPARE(browser.markup(), u"fast page"_s);
+        QTest::qWait(1200); // the slow page's answer comes and goes unseen
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(browser.markup(), u"fast page"_s);
+    }
+
+    void anOverlongPageIsCut()
+    {
+        TestHttpServer server(route);
+        NetworkBrowser browser;
+        QSignalSpy arrived(&browser, &Browser::navigateComplete);
+        browser.navigate(QString::fromLatin1(server.base()) + u"/huge"_s);
+        QVERIFY(arrived.wait(10000));
+        QCOMPARE(browser.markup().size(), NetworkBrowser::kMaxPageBytes);
+        QTest::qWait(200);
+        QCOMPARE(arrived.size(), 1);
+    }
+
+    void aWholeRunAgainstALocalServer()
+    {
+        // Row 0 answers under /whois, row 1 under /lookup, each with its own markers.
+        TestHttpServer server([](const QByteArray &path) {
+            const bool row0 = path.startsWith("/whois");
+            const QByteArray name = path.mid(path.indexOf('=') + 1);
+            QString body = u"<html><body>whois "_s + QString::fromLatin1(name);
+            if (name.startsWith("taken"))
+                body += row0 ? u" Домен занят"_s : u" К сожалению, занят"_s;
+            else if (name.startsWith("free"))
+                body += row0 ? u" Доменное имя свободно"_s : u" Поздравляем, свободен"_s;
+            return page(body + u"</body></html>"_s);
+        });
+        const QString base = QString::fromLatin1(server.base());
+        RegistrarTable table({{base + u"/whois?d="_s, u"http://reg/?d="_s, u"&Next=1"_s,
+                               u"Домен зан"_s, u"Доменное имя свобо"_s},
+                              {base + u"/lookup?d="_s, u"http://reg/?d="_s, u"&Next=1"_s,
+                               u"К сожален"_s, u"Поздравля"_s}});
+
+        FakeDesktop desktop;
+        MainWindow main;
+        SelectionWindow *w = main.showSelection();
+        w->setRegistrarTable(&table);
+        w->timerPodbor->setInterval(150); // the pace, not the rules, is shortened here
+        w->List1->setNames({u"taken1.ru"_s, u"free1.ru"_s, u"other.ru"_s, u"free2.ru"_s, u"taken2.ru"_s});
+        w->Command1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->timerPodbor->isActive(), 20000);
+        QCOMPARE(w->zanat->names(), (QStringList{u"taken1.ru"_s, u"taken2.ru"_s}));
+        QCOMPARE(w->svobod->names(), (QStringList{u"free1.ru"_s, u"free2.ru"_s}));
+        QCOMPARE(w->List1->names(), QStringList{u"other.ru"_s});
+        QVERIFY(w->error->names().isEmpty());
+        QCOMPARE(w->Command1->text(), u"Остановить подбор"_s);
+    }
+};
+
+QTEST_MAIN(TestNetwork)
+#include "tst_network.moc"
