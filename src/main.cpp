@@ -5,6 +5,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The web engine of the report viewer shares its graphics context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelin"));
     QtDesktopServices desktop;

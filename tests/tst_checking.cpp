@@ -9,6 +9,11 @@
 #include "shell/picture_button.h"
 #include "support/fake_browser.h"
 #include "support/fake_desktop.h"
+#include "support/web_test_main.h"
+#include "common/paths.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -39,6 +44,7 @@ class TestChecking : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir *folder = nullptr;
     FakeDesktop *desktop = nullptr;
     MainWindow *main = nullptr;
     SelectionWindow *w = nullptr;
@@ -51,6 +57,9 @@ class TestChecking : public QObject
 private slots:
     void init()
     {
+        folder = new QTemporaryDir;
+        Paths::setProgramFolder(folder->path());
+        QDir(folder->path()).mkpath(u"temp"_s);
         desktop = new FakeDesktop;
         main = new MainWindow;
         w = main->showSelection();
@@ -64,6 +73,8 @@ private slots:
         delete main;
         delete table;
         delete desktop;
+        Paths::setProgramFolder({});
+        delete folder;
     }
 
     void registrarTable()
@@ -260,6 +271,7 @@ private slots:
         QCOMPARE(w->svobod->names(), (QStringList{u"b.ru"_s, u"c.ru"_s}));
         QCOMPARE(w->List1->count(), 0);
         QCOMPARE(w->Command1->text(), noReport ? u"Остановить подбор"_s : u"Подбор"_s);
+        QCOMPARE(QFile::exists(Paths::reportPageFile()), !noReport);
         press(); // stops (or, after a report, starts on an empty list: the message)
         QCOMPARE(w->Command1->text(), u"Подбор"_s);
         QVERIFY(!w->timerPodbor->isActive());
@@ -316,5 +328,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChecking)
+TARVELIN_WEB_TEST_MAIN(TestChecking)
 #include "tst_checking.moc"

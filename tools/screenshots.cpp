@@ -4,9 +4,12 @@
 #include "common/desktop_qt.h"
 #include "common/name_list_view.h"
 #include "selection/selection_window.h"
+#include "appraisal/appraisal_window.h"
+#include "report/report_viewer.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -28,6 +31,7 @@ void shoot(const QString &name)
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/shots"_s;
     QDir().mkpath(folder);
@@ -56,6 +60,20 @@ int main(int argc, char *argv[])
 
     window.showAbout();
     shoot(u"about"_s);
+
+    selection->Check1->setChecked(false);
+    selection->zanat->setNames({u"shop.ru"_s, u"bestshop.com"_s, u"my-shop.net"_s});
+    selection->svobod->setNames({u"shopbest.net"_s, u"shop24.ru"_s, u"bestshop.info"_s});
+    selection->makeReport();
+    QTest::qWait(2500);
+    shoot(u"report"_s);
+
+    window.openReportViewer()->close();
+    selection->mnuOtsenka->trigger();
+    shoot(u"appraisal"_s);
+    window.appraisal()->appraise();
+    QTest::qWait(2500);
+    shoot(u"appraisal-page"_s);
     DesktopServices::install(nullptr);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "common/cp1251.h"
 
 #include <array>
+#include <cstring>
 
 namespace Cp1251 {
 namespace {
@@ -46,27 +47,42 @@ QString decode(QByteArrayView bytes)
 
 QByteArray encode(QStringView text, bool numericReferences)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    // One byte per character, written in place; only a character the code
+    // page lacks takes the slower road of a reference.
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    qsizetype written = 0;
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.data());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i];
         if (c < 0x80) {
-            bytes.append(char(c));
+            out[written++] = char(c);
+            continue;
+        }
+        if (c >= 0x0410 && c <= 0x044F) {
+            out[written++] = char(0xC0 + (c - 0x0410));
             continue;
         }
         if (const char b = byteFor(c)) {
-            bytes.append(b);
+            out[written++] = b;
             continue;
         }
         if (!numericReferences) {
-            bytes.append('?');
+            out[written++] = '?';
             continue;
         }
         char32_t code = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            code = QChar::surrogateToUcs4(c, text[++i].unicode());
-        bytes.append("&#").append(QByteArray::number(uint(code))).append(';');
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]))
+            code = QChar::surrogateToUcs4(c, in[++i]);
+        const QByteArray reference = "&#" + QByteArray::number(uint(code)) + ';';
+        // The reference is longer than the one byte planned for it.
+        bytes.resize(bytes.size() + reference.size());
+        out = bytes.data();
+        std::memcpy(out + written, reference.constData(), size_t(reference.size()));
+        written += reference.size();
     }
+    bytes.resize(written);
     return bytes;
 }
 

@@ -4,6 +4,10 @@
 #include "checking/network_browser.h"
 #include "checking/registrar_table.h"
 #include "common/desktop.h"
+#include "common/paths.h"
+#include "common/text_file.h"
+#include "report/report_page.h"
+#include "report/report_viewer.h"
 #include "common/constants.h"
 #include "common/name_list.h"
 #include "common/name_list_view.h"
@@ -236,6 +240,10 @@ void SelectionWindow::buildMenu()
     mnuFree = ChildWindow::addEntry(exportMenu, u"mnuFree"_s, u"Свободные имена"_s);
     mnuZanat = ChildWindow::addEntry(exportMenu, u"mnuZanat"_s, u"Занятые имена"_s);
     mnuOtsenka = ChildWindow::addEntry(exportMenu, u"mnuOtsenka"_s, u"В модуль оценки доменных имён"_s);
+    connect(mnuOtsenka, &QAction::triggered, this, [this] {
+        if (m_hub)
+            m_hub->handOff(List1->names());
+    });
     mnuExportVar = ChildWindow::addEntry(exportMenu, u"mnuExportVar"_s, u"Оставшиеся варианты"_s);
     file->addMenu(exportMenu);
     file->addSeparator();
@@ -368,6 +376,31 @@ void SelectionWindow::setRegistrarTable(RegistrarTable *table)
 void SelectionWindow::makeReport()
 {
     Command1->setText(CheckRun::idleCaption());
+    if (svobod->count() == 0 && Check1->isChecked())
+        return;
+    textOtch->clear();
+    for (NameListView *list : {zanat, svobod, error}) {
+        QStringList names = list->names();
+        if (NameList::sweepBlanks(names) > 0)
+            list->setNames(names);
+    }
+
+    // A head or tail that can't be read leaves the page without that part.
+    ReportPage::Input input;
+    input.head = TextFile::readBytes(Paths::headFile()).bytes;
+    input.tail = TextFile::readBytes(Paths::tailFile()).bytes;
+    input.taken = zanat->names();
+    input.free = svobod->names();
+    input.freeOnly = Check1->isChecked();
+    input.programFolder = Paths::programFolder();
+    const QByteArray page = ReportPage::build(input, m_run->table());
+    textOtch->setPage(page);
+
+    QString failure;
+    if (!TextFile::writePage(Paths::reportPageFile(), page, &failure))
+        DesktopServices::current().showError(u"Отчёт"_s, failure);
+    if (m_hub)
+        m_hub->openReportViewer()->showPage(Paths::reportPageFile());
 }
 
 void SelectionWindow::closeWindow()

@@ -1,7 +1,9 @@
 #include "shell/main_window.h"
 
 #include "common/constants.h"
+#include "appraisal/appraisal_window.h"
 #include "common/desktop.h"
+#include "report/report_viewer.h"
 #include "selection/selection_window.h"
 #include "shell/about_window.h"
 #include "shell/artwork.h"
@@ -175,9 +177,36 @@ AboutWindow *MainWindow::showAbout()
     return m_about;
 }
 
-void MainWindow::showAppraisal()
+AppraisalWindow *MainWindow::appraisal()
 {
-    // The appraisal module comes with a later version.
+    if (!m_appraisal) {
+        m_appraisal = new AppraisalWindow(this);
+        addChild(m_appraisal);
+    }
+    return m_appraisal;
+}
+
+AppraisalWindow *MainWindow::showAppraisal()
+{
+    AppraisalWindow *window = appraisal();
+    ChildWindow::reveal(window);
+    return window;
+}
+
+void MainWindow::handOff(const QStringList &names)
+{
+    appraisal()->appendNames(names);
+    showAppraisal();
+}
+
+ReportViewer *MainWindow::openReportViewer()
+{
+    if (!m_viewer)
+        m_viewer = new ReportViewer;
+    m_viewer->show();
+    m_viewer->raise();
+    m_viewer->activateWindow();
+    return m_viewer;
 }
 
 void MainWindow::showWordBase()

@@ -4,6 +4,8 @@
 #include <QPointer>
 
 class AboutWindow;
+class AppraisalWindow;
+class ReportViewer;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -22,7 +24,10 @@ public:
 
     SelectionWindow *showSelection();
     AboutWindow *showAbout();
-    void showAppraisal();
+    AppraisalWindow *showAppraisal();
+    AppraisalWindow *appraisal(); // created hidden when needed
+    void handOff(const QStringList &names);
+    ReportViewer *openReportViewer();
     void showWordBase();
     void showSettings();
     void openHelp();
@@ -59,5 +64,7 @@ private:
     QList<QAction *> m_ownMenu;
     QPointer<SelectionWindow> m_selection;
     QPointer<AboutWindow> m_about;
+    QPointer<AppraisalWindow> m_appraisal;
+    QPointer<ReportViewer> m_viewer;
     bool m_exiting = false;
 };

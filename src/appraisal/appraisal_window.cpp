@@ -1,0 +1,122 @@
+#include "appraisal/appraisal_window.h"
+
+#include "appraisal/appraisal_page.h"
+#include "common/desktop.h"
+#include "common/name_list.h"
+#include "common/name_list_view.h"
+#include "common/paths.h"
+#include "common/text_field.h"
+#include "common/text_file.h"
+#include "report/report_viewer.h"
+#include "shell/artwork.h"
+#include "shell/child_window.h"
+#include "shell/main_window.h"
+#include "shell/picture_button.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+AppraisalWindow::AppraisalWindow(MainWindow *hub, QWidget *parent)
+    : QWidget(parent)
+    , m_hub(hub)
+{
+    setObjectName(u"frmOtsen"_s);
+    setWindowTitle(u"Программа оценки доменных имён"_s);
+    setFixedSize(353, 255);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    setPalette(palette);
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName(u"Image2"_s);
+    Image2->setPixmap(Artwork::windowBackground());
+    Image2->setScaledContents(true);
+    Image2->setGeometry(0, 0, 353, 255);
+
+    Label4 = new QLabel(u"Варианты :"_s, this);
+    Label4->setObjectName(u"Label4"_s);
+    Label4->setGeometry(8, 6, 209, 18);
+    QFont bold = Label4->font();
+    bold.setBold(true);
+    Label4->setFont(bold);
+
+    List1 = new NameListView(this);
+    List1->setObjectName(u"List1"_s);
+    List1->setGeometry(8, 24, 337, 173);
+
+    Label1 = new QLabel(u"Для добавления данных, сформируйте список в модуле \"Подбор доменных имён\". "
+                        u"Затем через файл->экспорт экспортируйте список в этот модуль"_s,
+                        this);
+    Label1->setObjectName(u"Label1"_s);
+    Label1->setWordWrap(true);
+    Label1->setGeometry(8, 200, 265, 54);
+
+    MagicButton1 = new PictureButton(u"Оценить"_s, this);
+    MagicButton1->setObjectName(u"MagicButton1"_s);
+    MagicButton1->setGeometry(280, 214, 66, 26);
+    connect(MagicButton1, &PictureButton::clicked, this, &AppraisalWindow::appraise);
+
+    textOtch = new HiddenTextField(this);
+    textOtch->setObjectName(u"textOtch"_s);
+
+    QMenu *file = ChildWindow::makeMenu(this, u"mnuFile"_s, u"Файл"_s);
+    mnuImport = ChildWindow::addEntry(file, u"mnuImport"_s, u"Импорт"_s);
+    mnuClose = ChildWindow::addEntry(file, u"mnuClose"_s, u"Закрыть"_s);
+    connect(mnuImport, &QAction::triggered, this, &AppraisalWindow::importNames);
+    connect(mnuClose, &QAction::triggered, this, &AppraisalWindow::closeWindow);
+    m_menuBar = {file->menuAction()};
+}
+
+QList<QAction *> AppraisalWindow::menuBarActions() const
+{
+    return m_menuBar;
+}
+
+void AppraisalWindow::appendNames(const QStringList &names)
+{
+    QStringList room = names;
+    const int leftOut = NameList::applyCap(room, NameList::kMaxEntries - List1->count());
+    List1->appendNames(room);
+    if (leftOut > 0)
+        DesktopServices::current().showInformation(
+            u"Оценка доменных имён"_s,
+            u"Список вмещает не больше %1 имён. Не добавлено имён: %2."_s.arg(NameList::kMaxEntries).arg(leftOut));
+}
+
+void AppraisalWindow::appraise()
+{
+    if (List1->count() == 0)
+        return;
+    textOtch->clear();
+    // A head or tail that can't be read leaves the page without that part.
+    const QByteArray page = AppraisalPage::build(TextFile::readBytes(Paths::headFile()).bytes,
+                                                 TextFile::readBytes(Paths::tailFile()).bytes,
+                                                 List1->names(), Paths::programFolder());
+    textOtch->setPage(page);
+    QString error;
+    if (!TextFile::writePage(Paths::reportPageFile(), page, &error))
+        DesktopServices::current().showError(u"Оценка доменных имён"_s, error);
+    if (m_hub)
+        m_hub->openReportViewer()->showPage(Paths::reportPageFile());
+}
+
+void AppraisalWindow::importNames()
+{
+    const QString path = DesktopServices::current().askOpenFile(u"Импорт списков"_s, textFileFilter());
+    if (path.isEmpty())
+        return;
+    const TextFile::Read read = TextFile::readFields(path);
+    if (!read.ok) {
+        DesktopServices::current().showError(u"Импорт списков"_s, read.error);
+        return;
+    }
+    appendNames(read.entries);
+}
+
+void AppraisalWindow::closeWindow()
+{
+    ChildWindow::close(this);
+}

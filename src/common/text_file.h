@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+// Every text file of the program: Windows-1251 with CR LF line ends, read
+// field by field and written one entry per line. Rewrites are atomic: a
+// failed write leaves the old file whole.
+namespace TextFile {
+
+// Splits text into entries: a comma or a line end ends an entry, spaces
+// before it are skipped and after it dropped, a double-quoted entry may hold
+// commas, a blank line is one empty entry.
+QStringList parseFields(QStringView text);
+
+// The entries, one per line, each followed by CR LF.
+QByteArray encodeLines(const QStringList &entries);
+
+struct Read
+{
+    bool ok = false;
+    QStringList entries; // with readFields
+    QString text;        // with readText
+    QByteArray bytes;    // with readBytes
+    QString error;       // a message for the user that names the file
+};
+
+Read readFields(const QString &path);
+Read readText(const QString &path); // the whole file as it stands
+Read readBytes(const QString &path); // the same, undecoded
+
+// Each returns false and fills `error` with a message naming the file.
+bool writeLines(const QString &path, const QStringList &entries, QString *error);
+bool writeLinesTo(QIODevice &device, const QStringList &entries);
+bool appendLine(const QString &path, const QString &entry, QString *error);
+bool createEmpty(const QString &path, QString *error);
+
+// A page already in Windows-1251, followed by CR LF.
+bool writePage(const QString &path, const QByteArray &page, QString *error);
+
+QString readError(const QString &path, const QString &reason);
+QString writeError(const QString &path, const QString &reason);
+
+} // namespace TextFile

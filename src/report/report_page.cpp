@@ -1,0 +1,92 @@
+#include "report/report_page.h"
+
+#include "checking/registrar_table.h"
+#include "common/constants.h"
+#include "common/page_text.h"
+#include "report/fragments.h"
+#include "report/rating.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ReportPage {
+
+QString escape(const QString &name)
+{
+    qsizetype i = 0;
+    while (i < name.size() && !QStringView(u"&<>\"'").contains(name[i]))
+        ++i;
+    if (i == name.size())
+        return name;
+    QString out = name.left(i);
+    for (; i < name.size(); ++i) {
+        switch (name[i].unicode()) {
+        case u'&': out += u"&amp;"_s; break;
+        case u'<': out += u"&lt;"_s; break;
+        case u'>': out += u"&gt;"_s; break;
+        case u'"': out += u"&quot;"_s; break;
+        case u'\'': out += u"&#39;"_s; break;
+        default: out += name[i];
+        }
+    }
+    return out;
+}
+
+QString gaugeAddress(const QString &programFolder, int picture)
+{
+    return programFolder + u"/temp/p"_s + QString::number(picture) + u".jpg"_s;
+}
+
+namespace {
+
+void appendRow(PageText &page, const QString &name, bool taken, const Input &in,
+               const RegistrarTable &table)
+{
+    const Fragments::Encoded &f = Fragments::encoded();
+    const QString shown = escape(name);
+    const Rating::Result r = Rating::rate(name);
+    page << f.s1 << shown << f.s11;
+    page << f.s2;
+    if (taken)
+        page << QByteArrayView("</font><font color=#FF0000>") << u"Занято";
+    else
+        page << u"Свободно";
+    page << f.s22;
+    page << f.s3 << gaugeAddress(in.programFolder, r.picture) << f.s33 << r.rating;
+    page << f.s2 << QByteArrayView("<a href='") << QStringView(Outside::kWebArchivePrefix) << shown
+         << QByteArrayView("'>") << u"Проверить" << QByteArrayView("</a>") << f.s22;
+    page << f.s2 << QByteArrayView("<br><iframe src=\"") << QStringView(Outside::kCounterPrefix) << shown
+         << QByteArrayView("\"width=142 height=57>")
+         << u"Ваш обозреватель не поддерживает встроенные рамки или он не настроен на их отображение."
+         << QByteArrayView("</iframe><br>") << f.s22;
+    page << f.s2 << QByteArrayView("<a href='") << QStringView(Outside::kRatingCheckPrefix) << shown
+         << QByteArrayView("'>") << u"Проверить" << QByteArrayView("</a>") << f.s22;
+    page << f.s4;
+    if (taken)
+        page << table.checkPrefix() << shown << f.s4_4 << QByteArrayView("</tr>");
+    else
+        page << table.registrationPrefix() << shown << table.registrationSuffix() << f.s44;
+}
+
+} // namespace
+
+QByteArray build(const Input &in, const RegistrarTable &table)
+{
+    // Room for every row at once, sized by a row built ahead: the page of a
+    // long list is tens of megabytes and must not be moved while it grows.
+    const qsizetype rows = (in.freeOnly ? 0 : in.taken.size()) + in.free.size();
+    PageText sample;
+    appendRow(sample, u"sample-name.ru"_s, true, in, table);
+    PageText page;
+    page.reserve(in.head.size() + in.tail.size() + Fragments::encoded().sTABLE.size()
+                 + rows * (sample.bytes().size() + 64));
+    page << in.head << Fragments::encoded().sTABLE;
+    if (!in.freeOnly)
+        for (const QString &name : in.taken)
+            appendRow(page, name, true, in, table);
+    for (const QString &name : in.free)
+        appendRow(page, name, false, in, table);
+    page << in.tail;
+    return page.take();
+}
+
+} // namespace ReportPage

@@ -1,0 +1,183 @@
+#include "report/report_viewer.h"
+
+#include "common/paths.h"
+#include "shell/artwork.h"
+#include "shell/child_window.h"
+#include "shell/picture_button.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWebEngineHistory>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Face { Back, Forward, Refresh, Home };
+
+QPixmap face(Face kind, bool hovered)
+{
+    QPixmap pixmap(22, 22);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (hovered) {
+        p.setPen(QPen(QColor(70, 120, 190), 1));
+        p.setBrush(QColor(205, 225, 250));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 21, 21), 4, 4);
+    }
+    const QColor ink = hovered ? QColor(20, 80, 170) : QColor(50, 70, 100);
+    p.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (kind) {
+    case Face::Back:
+        p.drawPolyline(QPolygonF{{13, 5}, {7, 11}, {13, 17}});
+        p.drawLine(QPointF(7, 11), QPointF(17, 11));
+        break;
+    case Face::Forward:
+        p.drawPolyline(QPolygonF{{9, 5}, {15, 11}, {9, 17}});
+        p.drawLine(QPointF(5, 11), QPointF(15, 11));
+        break;
+    case Face::Refresh: {
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(5, 5, 12, 12), 60);
+        arc.arcTo(QRectF(5, 5, 12, 12), 60, 290);
+        p.drawPath(arc);
+        p.setBrush(ink);
+        p.drawPolygon(QPolygonF{{14, 3}, {18, 7}, {13, 8}});
+        break;
+    }
+    case Face::Home:
+        p.drawPolyline(QPolygonF{{4, 11}, {11, 4}, {18, 11}});
+        p.drawPolyline(QPolygonF{{6, 10}, {6, 18}, {16, 18}, {16, 10}});
+        p.drawLine(QPointF(11, 18), QPointF(11, 13));
+        break;
+    }
+    return pixmap;
+}
+
+PictureButton *toolButton(QWidget *parent, const QString &name, Face kind, int left,
+                          const QString &tip)
+{
+    auto *button = new PictureButton(parent);
+    button->setObjectName(name);
+    button->setFaces(face(kind, false), face(kind, true));
+    button->setGeometry(left, 8, 25, 25);
+    button->setToolTip(tip);
+    return button;
+}
+
+// Twips of the window's layout, in pixels.
+constexpr int kBrowserNarrower = 7;  // 100 twips
+constexpr int kBrowserShorter = 60;  // 897 twips
+constexpr int kAddressNarrower = 100; // 1500 twips
+
+} // namespace
+
+ReportViewer::ReportViewer(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(u"frmOtchet"_s);
+    setWindowTitle(u"Программа отчёта"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+
+    Image2 = new QLabel(client);
+    Image2->setObjectName(u"Image2"_s);
+    Image2->setPixmap(Artwork::windowBackground());
+    Image2->setScaledContents(true);
+    Image2->setGeometry(0, 0, 867, 647);
+
+    Frame1 = new QFrame(client);
+    Frame1->setObjectName(u"Frame1"_s);
+    Frame1->setGeometry(0, -4, 865, 37);
+    Frame1->setAutoFillBackground(true);
+    QPalette grey = Frame1->palette();
+    grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    Frame1->setPalette(grey);
+
+    MagicButton1 = toolButton(Frame1, u"MagicButton1"_s, Face::Back, 2, u"< Назад"_s);
+    MagicButton2 = toolButton(Frame1, u"MagicButton2"_s, Face::Forward, 26, u"Вперёд >"_s);
+    MagicButton3 = toolButton(Frame1, u"MagicButton3"_s, Face::Refresh, 50, u"Обновить"_s);
+    MagicButton4 = toolButton(Frame1, u"MagicButton4"_s, Face::Home, 74, u"Просмотр отчёта (Домой)"_s);
+
+    Combo1 = new QComboBox(Frame1);
+    Combo1->setObjectName(u"Combo1"_s);
+    Combo1->setEditable(true);
+    Combo1->setGeometry(104, 9, 761, 24);
+
+    wb = new QWebEngineView(client);
+    wb->setObjectName(u"wb"_s);
+    wb->setGeometry(0, 33, 865, 585);
+    // The page is a local file whose links, frame and images reach the web.
+    wb->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    wb->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+
+    connect(MagicButton1, &PictureButton::clicked, wb, &QWebEngineView::back);
+    connect(MagicButton2, &PictureButton::clicked, wb, &QWebEngineView::forward);
+    connect(MagicButton3, &PictureButton::clicked, wb, &QWebEngineView::reload);
+    connect(MagicButton4, &PictureButton::clicked, this, &ReportViewer::goHome);
+
+    // What a browser shows in its status bar changes as pages load and the
+    // pointer crosses links; each change brings the address box up to date.
+    connect(wb, &QWebEngineView::urlChanged, this, &ReportViewer::showLocation);
+    connect(wb, &QWebEngineView::loadStarted, this, &ReportViewer::showLocation);
+    connect(wb, &QWebEngineView::loadFinished, this, &ReportViewer::showLocation);
+    connect(wb->page(), &QWebEnginePage::linkHovered, this, &ReportViewer::showLocation);
+
+    QMenu *file = ChildWindow::makeMenu(this, u"mnuFile"_s, u"Файл"_s);
+    connect(ChildWindow::addEntry(file, u"mnuExit"_s, u"Закрыть"_s), &QAction::triggered, this,
+            &QWidget::close);
+    menuBar()->addMenu(file);
+
+    resize(864, 664);
+}
+
+QString ReportViewer::homeCaption()
+{
+    return u"Страница отчёта"_s;
+}
+
+void ReportViewer::showPage(const QString &path)
+{
+    wb->load(QUrl::fromLocalFile(path));
+}
+
+void ReportViewer::goHome()
+{
+    showPage(Paths::reportPageFile());
+    Combo1->setEditText(homeCaption());
+}
+
+void ReportViewer::showLocation()
+{
+    Combo1->setEditText(wb->url().toString());
+}
+
+void ReportViewer::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    followSize();
+}
+
+void ReportViewer::followSize()
+{
+    const int width = frameGeometry().width();
+    const int height = frameGeometry().height();
+    Image2->resize(width, height);
+    // Sizes that would come out negative on a tiny window are passed over.
+    if (width - kBrowserNarrower > 0 && height - kBrowserShorter > 0)
+        wb->resize(width - kBrowserNarrower, height - kBrowserShorter);
+    if (width - kBrowserNarrower > 0)
+        Frame1->resize(width - kBrowserNarrower, Frame1->height());
+    if (Frame1->width() - kAddressNarrower > 0)
+        Combo1->resize(Frame1->width() - kAddressNarrower, Combo1->height());
+}

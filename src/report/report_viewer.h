@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMainWindow>
+
+class PictureButton;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QWebEngineView;
+
+// "Программа отчёта": a browser window for the report page, with back,
+// forward, refresh and home.
+class ReportViewer : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit ReportViewer(QWidget *parent = nullptr);
+
+    // Shows a page file (the report page, as a rule).
+    void showPage(const QString &path);
+    void goHome();
+
+    static QString homeCaption();
+
+    QLabel *Image2;
+    QFrame *Frame1;
+    PictureButton *MagicButton1;
+    PictureButton *MagicButton2;
+    PictureButton *MagicButton3;
+    PictureButton *MagicButton4;
+    QComboBox *Combo1;
+    QWebEngineView *wb;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void followSize();
+    void showLocation();
+};
