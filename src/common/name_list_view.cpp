@@ -89,10 +89,10 @@ void NameListView::removeAt(int row)
     if (row < 0 || row >= count())
         return;
     // Like a list box: taking out the selected entry leaves nothing selected.
-    const bool wasSelected = selectedIndex() == row;
-    m_model->remove(row);
-    if (wasSelected)
+    // Clearing first keeps the view from moving the selection to a neighbour.
+    if (selectedIndex() == row)
         selectionModel()->clear();
+    m_model->remove(row);
 }
 
 void NameListView::clear() { m_model->reset({}); }

@@ -5,6 +5,9 @@
 #include "checking/registrar_table.h"
 #include "common/desktop.h"
 #include "common/paths.h"
+#include "lists/list_files.h"
+#include "wordbase/wordbase_files.h"
+#include "wordbase/wordbase_window.h"
 #include "common/text_file.h"
 #include "report/report_page.h"
 #include "report/report_viewer.h"
@@ -70,8 +73,18 @@ SelectionWindow::SelectionWindow(MainWindow *hub, QWidget *parent)
     m_run = new CheckRun(*this, RegistrarTable::shared(), *wb);
     connect(Command1, &PictureButton::clicked, m_run, &CheckRun::press);
 
-    // Open: the standard method; everything else as built.
+    // Open: the standard method; everything else as built. The word-base
+    // choice starts out watching the method list.
     Combo1->setCurrentIndex(0);
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int method) {
+        if (method == Forming::BeforeAndAfter)
+            Timer1->start();
+        if (isWatching())
+            watcherTick();
+    });
+    connect(Timer1, &QTimer::timeout, this, &SelectionWindow::watcherTick);
+    connect(MagicButton3, &PictureButton::clicked, this, &SelectionWindow::chooseBase);
+    Timer1->start();
 }
 
 SelectionWindow::~SelectionWindow() = default;
@@ -217,8 +230,11 @@ void SelectionWindow::buildControls()
     wb = new NetworkBrowser(this);
     wb->setObjectName(u"wb"_s);
 
+    // The watcher runs while the choice is open; the method list's changes
+    // drive it at once, its own ticks only catch up.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
+    Timer1->setInterval(250);
     timerPodbor = new QTimer(this);
     timerPodbor->setObjectName(u"timerPodbor"_s);
     timerPodbor->setInterval(900);
@@ -234,17 +250,23 @@ void SelectionWindow::buildMenu()
     mnuImport = import->menuAction();
     mnuBez = ChildWindow::addEntry(import, u"mnuBez"_s, u"Без добавления доменной зоны"_s);
     mnuS = ChildWindow::addEntry(import, u"mnuS"_s, u"С добавлением доменной зоны"_s);
+    connect(mnuBez, &QAction::triggered, this, [this] { importNames(false); });
+    connect(mnuS, &QAction::triggered, this, [this] { importNames(true); });
     file->addMenu(import);
     QMenu *exportMenu = ChildWindow::makeMenu(this, u"mnuExport"_s, u"Экспорт"_s);
     mnuExport = exportMenu->menuAction();
     mnuFree = ChildWindow::addEntry(exportMenu, u"mnuFree"_s, u"Свободные имена"_s);
     mnuZanat = ChildWindow::addEntry(exportMenu, u"mnuZanat"_s, u"Занятые имена"_s);
+    connect(mnuFree, &QAction::triggered, this, [this] { exportNames(svobod, u"Экспорт списков"_s); });
+    connect(mnuZanat, &QAction::triggered, this, [this] { exportNames(zanat, u"Экспорт списков"_s); });
     mnuOtsenka = ChildWindow::addEntry(exportMenu, u"mnuOtsenka"_s, u"В модуль оценки доменных имён"_s);
     connect(mnuOtsenka, &QAction::triggered, this, [this] {
         if (m_hub)
             m_hub->handOff(List1->names());
     });
     mnuExportVar = ChildWindow::addEntry(exportMenu, u"mnuExportVar"_s, u"Оставшиеся варианты"_s);
+    connect(mnuExportVar, &QAction::triggered, this,
+            [this] { exportNames(List1, u"Экспорт оставшихся вариантов"_s); });
     file->addMenu(exportMenu);
     file->addSeparator();
     mnuExit = ChildWindow::addEntry(file, u"mnuExit"_s, u"Закрыть"_s);
@@ -401,6 +423,94 @@ void SelectionWindow::makeReport()
         DesktopServices::current().showError(u"Отчёт"_s, failure);
     if (m_hub)
         m_hub->openReportViewer()->showPage(Paths::reportPageFile());
+}
+
+bool SelectionWindow::isWatching() const
+{
+    return Timer1->isActive();
+}
+
+void SelectionWindow::watcherTick()
+{
+    const int method = Combo1->currentIndex();
+    const bool baseMethod = method >= Forming::BeforeAndAfter && method <= Forming::After;
+    if (Frame3->isHidden() && baseMethod) {
+        Frame3->show();
+        Frame3->raise();
+        Combo2->clear();
+        Text1->show();
+        Label14->show();
+        const TextFile::Read read = WordBase::categories();
+        if (!read.ok)
+            DesktopServices::current().showError(u"База слов"_s, read.error);
+        Combo2->addItems(read.entries);
+        Combo2->setCurrentIndex(-1);
+    }
+    if (!Frame3->isHidden() && !baseMethod) {
+        Frame3->hide();
+        Text1->hide();
+        Label14->hide();
+    }
+}
+
+void SelectionWindow::chooseBase()
+{
+    const int category = Combo2->currentIndex();
+    if (category < 0) {
+        DesktopServices::current().showInformation(
+            u"Выбор базы"_s, u"Выберите категорию базы слов в списке и нажмите «OK»."_s);
+        return;
+    }
+    if (!m_hub)
+        return;
+    WordBaseWindow *editor = m_hub->wordBase();
+    if (!editor->loadWords(category))
+        return;
+    if (QWidget *frame = editor->parentWidget(); frame && frame->inherits("QMdiSubWindow"))
+        frame->hide();
+    else
+        editor->hide();
+    Frame3->hide();
+    Timer1->stop();
+}
+
+void SelectionWindow::importNames(bool withZones)
+{
+    const QString path = DesktopServices::current().askOpenFile(u"Импорт списков"_s, textFileFilter());
+    if (path.isEmpty())
+        return;
+    const TextFile::Read read = ListFiles::importNames(path);
+    if (!read.ok) {
+        DesktopServices::current().showError(u"Импорт списков"_s, read.error);
+        return;
+    }
+    QStringList names = withZones ? ListFiles::withZones(read.entries, zoneMarks()) : read.entries;
+    if (names.isEmpty())
+        return;
+    podbor->setText(names.constLast());
+    const int leftOut = NameList::applyCap(names, NameList::kMaxEntries - List1->count());
+    List1->appendNames(names);
+    if (leftOut > 0)
+        DesktopServices::current().showInformation(
+            u"Импорт списков"_s,
+            u"Список вариантов вмещает не больше %1 имён. Не добавлено имён: %2."_s
+                .arg(NameList::kMaxEntries)
+                .arg(leftOut));
+}
+
+void SelectionWindow::exportNames(NameListView *list, const QString &title)
+{
+    if (list->count() == 0)
+        return;
+    const QString path = DesktopServices::current().askSaveFile(title, textFileFilter());
+    if (path.isEmpty())
+        return;
+    QString failure;
+    if (!ListFiles::exportNames(path, list->names(), &failure)) {
+        DesktopServices::current().showError(title, failure);
+        return;
+    }
+    list->selectLast();
 }
 
 void SelectionWindow::closeWindow()

@@ -56,6 +56,16 @@ public:
     void setZoneMarks(const Zones::Marks &marks);
     void closeWindow();
 
+    // Word-base choice: the watcher's step and "OK".
+    void watcherTick();
+    void chooseBase();
+    bool isWatching() const;
+
+    // Names in from a text file, as they are or with the marked zones, and
+    // a list out to one.
+    void importNames(bool withZones);
+    void exportNames(NameListView *list, const QString &title);
+
     // The report on the result lists (menu "Отчёт", and the end of a check run).
     void makeReport();
 

@@ -3,7 +3,9 @@
 #include "common/constants.h"
 #include "appraisal/appraisal_window.h"
 #include "common/desktop.h"
+#include "common/name_list_view.h"
 #include "report/report_viewer.h"
+#include "wordbase/wordbase_window.h"
 #include "selection/selection_window.h"
 #include "shell/about_window.h"
 #include "shell/artwork.h"
@@ -209,9 +211,21 @@ ReportViewer *MainWindow::openReportViewer()
     return m_viewer;
 }
 
-void MainWindow::showWordBase()
+WordBaseWindow *MainWindow::wordBase()
 {
-    // The word base editor comes with a later version.
+    if (!m_wordBase) {
+        m_wordBase = new WordBaseWindow;
+        QMdiSubWindow *frame = addChild(m_wordBase);
+        frame->hide();
+    }
+    return m_wordBase;
+}
+
+WordBaseWindow *MainWindow::showWordBase()
+{
+    WordBaseWindow *window = wordBase();
+    ChildWindow::reveal(window);
+    return window;
 }
 
 void MainWindow::showSettings()
@@ -229,10 +243,14 @@ void MainWindow::openHelp()
 
 QStringList MainWindow::baseWords() const
 {
-    return {};
+    return m_wordBase ? m_wordBase->List1->names() : QStringList();
 }
 
-void MainWindow::selectLastBaseWord() {}
+void MainWindow::selectLastBaseWord()
+{
+    if (m_wordBase)
+        m_wordBase->List1->selectLast();
+}
 
 QString MainWindow::statusText() const
 {

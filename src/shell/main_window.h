@@ -11,6 +11,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class PictureButton;
 class SelectionWindow;
+class WordBaseWindow;
 
 // "Комплекс программ для работы с доменными именами": the frame that holds
 // the module windows, opens each of them once and shares its menu bar with
@@ -28,7 +29,8 @@ public:
     AppraisalWindow *appraisal(); // created hidden when needed
     void handOff(const QStringList &names);
     ReportViewer *openReportViewer();
-    void showWordBase();
+    WordBaseWindow *showWordBase();
+    WordBaseWindow *wordBase(); // created hidden when needed
     void showSettings();
     void openHelp();
 
@@ -66,5 +68,6 @@ private:
     QPointer<AboutWindow> m_about;
     QPointer<AppraisalWindow> m_appraisal;
     QPointer<ReportViewer> m_viewer;
+    QPointer<WordBaseWindow> m_wordBase;
     bool m_exiting = false;
 };

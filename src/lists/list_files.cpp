@@ -1,0 +1,30 @@
+#include "lists/list_files.h"
+
+namespace ListFiles {
+
+QStringList withZones(const QStringList &names, const Zones::Marks &zones)
+{
+    QStringList combined;
+    const QStringList &suffixes = Zones::suffixes();
+    qsizetype marked = 0;
+    for (bool z : zones)
+        marked += z ? 1 : 0;
+    combined.reserve(names.size() * marked);
+    for (const QString &name : names)
+        for (int z = 0; z < Zones::kCount; ++z)
+            if (zones[size_t(z)])
+                combined.append(name + suffixes.at(z));
+    return combined;
+}
+
+TextFile::Read importNames(const QString &path)
+{
+    return TextFile::readFields(path);
+}
+
+bool exportNames(const QString &path, const QStringList &names, QString *error)
+{
+    return TextFile::writeLines(path, names, error);
+}
+
+} // namespace ListFiles

@@ -1,0 +1,233 @@
+#include "wordbase/wordbase_window.h"
+
+#include "common/desktop.h"
+#include "common/name_list.h"
+#include "common/name_list_view.h"
+#include "shell/child_window.h"
+#include "shell/picture_button.h"
+#include "wordbase/wordbase_files.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTitle = u"База слов"_s;
+
+void tell(const QString &text)
+{
+    DesktopServices::current().showError(kTitle, text);
+}
+
+} // namespace
+
+WordBaseWindow::WordBaseWindow(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"frmBaze"_s);
+    setWindowTitle(u"Управление базами"_s);
+    setFixedSize(441, 504);
+    ChildWindow::setBackground(this);
+
+    auto label = [this](const QString &name, const QString &text, QRect geometry) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->setGeometry(geometry);
+        l->setStyleSheet(u"color: white; font-weight: bold;"_s);
+        return l;
+    };
+    auto button = [this](const QString &name, const QString &text, QRect geometry) {
+        auto *b = new PictureButton(text, this);
+        b->setObjectName(name);
+        b->setGeometry(geometry);
+        return b;
+    };
+    auto separator = [this](const QString &name, int top) {
+        auto *f = new QFrame(this);
+        f->setObjectName(name);
+        f->setFrameShape(QFrame::HLine);
+        f->setFrameShadow(QFrame::Sunken);
+        f->setGeometry(0, top, 441, 9);
+        return f;
+    };
+
+    Label2 = label(u"Label2"_s, u"Категории :"_s, {8, 18, 82, 18});
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(u"Combo1"_s);
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setGeometry(92, 16, 270, 24);
+    auto *open = button(u"Command1"_s, u"Открыть"_s, {368, 12, 66, 30});
+    auto *create = button(u"Command4"_s, u"Создать"_s, {8, 50, 70, 26});
+    auto *removeCategory = button(u"Command5"_s, u"Удалить"_s, {84, 50, 70, 26});
+    Frame1 = separator(u"Frame1"_s, 86);
+
+    Label1 = label(u"Label1"_s, u"Список :"_s, {8, 102, 129, 18});
+    List1 = new NameListView(this);
+    List1->setObjectName(u"List1"_s);
+    List1->setGeometry(8, 124, 425, 242);
+    Label3 = label(u"Label3"_s, u"Текущее слово :"_s, {8, 377, 126, 18});
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(u"Text1"_s);
+    Text1->setGeometry(136, 375, 297, 22);
+    auto *add = button(u"Command2"_s, u"Добавить"_s, {8, 406, 80, 26});
+    auto *change = button(u"Command6"_s, u"Изменить"_s, {180, 406, 80, 26});
+    auto *removeWord = button(u"Command3"_s, u"Удалить"_s, {353, 406, 80, 26});
+    Frame2 = separator(u"Frame2"_s, 442);
+    MagicButton1 = button(u"MagicButton1"_s, u"Сохранить"_s, {8, 466, 90, 28});
+    MagicButton2 = button(u"MagicButton2"_s, u"Закрыть"_s, {343, 466, 90, 28});
+    Command1 = open;
+    Command2 = add;
+    Command3 = removeWord;
+    Command4 = create;
+    Command5 = removeCategory;
+    Command6 = change;
+
+    connect(open, &PictureButton::clicked, this, &WordBaseWindow::openCategory);
+    connect(add, &PictureButton::clicked, this, &WordBaseWindow::addWord);
+    connect(change, &PictureButton::clicked, this, &WordBaseWindow::changeWord);
+    connect(removeWord, &PictureButton::clicked, this, &WordBaseWindow::deleteWord);
+    connect(create, &PictureButton::clicked, this, &WordBaseWindow::createCategory);
+    connect(removeCategory, &PictureButton::clicked, this, &WordBaseWindow::deleteCategory);
+    connect(MagicButton1, &PictureButton::clicked, this, &WordBaseWindow::saveWords);
+    connect(MagicButton2, &PictureButton::clicked, this, &WordBaseWindow::closeWindow);
+    connect(List1, &NameListView::selectionChangedTo, this, [this](int row) {
+        if (row >= 0)
+            Text1->setText(List1->at(row));
+    });
+
+    QMenu *file = ChildWindow::makeMenu(this, u"mnuFile1"_s, u"Файл"_s);
+    mnuExit = ChildWindow::addEntry(file, u"mnuExit"_s, u"Закрыть"_s);
+    connect(mnuExit, &QAction::triggered, this, &WordBaseWindow::closeWindow);
+    m_menuBar = {file->menuAction()};
+
+    loadCategories();
+}
+
+QList<QAction *> WordBaseWindow::menuBarActions() const
+{
+    return m_menuBar;
+}
+
+void WordBaseWindow::loadCategories()
+{
+    Combo1->clear();
+    Combo1->setEditText({});
+    const TextFile::Read read = WordBase::categories();
+    if (!read.ok) {
+        tell(read.error);
+        return;
+    }
+    Combo1->addItems(read.entries);
+    Combo1->setCurrentIndex(-1);
+}
+
+bool WordBaseWindow::loadWords(int category)
+{
+    TextFile::Read read = WordBase::words(category);
+    if (!read.ok) {
+        tell(read.error);
+        return false;
+    }
+    const int leftOut = NameList::applyCap(read.entries);
+    List1->setNames(read.entries);
+    if (leftOut > 0)
+        DesktopServices::current().showInformation(
+            kTitle, u"Список слов вмещает не больше %1 слов. Не загружено слов: %2."_s
+                        .arg(NameList::kMaxEntries)
+                        .arg(leftOut));
+    return true;
+}
+
+void WordBaseWindow::openCategory()
+{
+    if (Combo1->currentIndex() >= 0)
+        loadWords(Combo1->currentIndex());
+}
+
+void WordBaseWindow::addWord()
+{
+    if (List1->count() >= NameList::kMaxEntries) {
+        tell(u"Список слов уже вмещает %1 слов: больше добавить нельзя."_s.arg(NameList::kMaxEntries));
+        return;
+    }
+    List1->append(Text1->text());
+}
+
+void WordBaseWindow::changeWord()
+{
+    const int row = List1->selectedIndex();
+    if (row < 0)
+        return;
+    List1->removeAt(row);
+    List1->append(Text1->text());
+}
+
+void WordBaseWindow::deleteWord()
+{
+    List1->removeAt(List1->selectedIndex());
+}
+
+void WordBaseWindow::createCategory()
+{
+    const QString name = Combo1->currentText();
+    if (const QString problem = WordBase::nameProblem(name); !problem.isEmpty()) {
+        tell(problem);
+        return;
+    }
+    const int number = Combo1->count();
+    QString error;
+    if (!WordBase::createCategory(name, number, &error)) {
+        tell(error);
+        return;
+    }
+    Combo1->addItem(name);
+    Combo1->setCurrentIndex(number);
+    List1->clear();
+}
+
+void WordBaseWindow::deleteCategory()
+{
+    const int number = Combo1->currentIndex();
+    if (number < 0)
+        return;
+    QStringList names;
+    for (int i = 0; i < Combo1->count(); ++i)
+        names.append(Combo1->itemText(i));
+    QString error;
+    if (!WordBase::deleteCategory(names, number, &error)) {
+        tell(error);
+        return;
+    }
+    Combo1->removeItem(number);
+    Combo1->setCurrentIndex(Combo1->count() > 0 ? 0 : -1);
+    if (Combo1->count() == 0)
+        Combo1->setEditText({});
+}
+
+void WordBaseWindow::saveWords()
+{
+    const int number = Combo1->currentIndex();
+    if (number < 0) {
+        DesktopServices::current().showInformation(
+            kTitle, u"Выберите категорию в списке «Категории», чтобы сохранить в неё слова."_s);
+        return;
+    }
+    QString error;
+    if (!WordBase::saveWords(number, List1->names(), &error)) {
+        tell(error);
+        return;
+    }
+    List1->selectLast();
+}
+
+void WordBaseWindow::closeWindow()
+{
+    ChildWindow::close(this);
+}

@@ -1,0 +1,326 @@
+#include "common/cp1251.h"
+#include "common/name_list_view.h"
+#include "common/paths.h"
+#include "common/text_file.h"
+#include "selection/selection_window.h"
+#include "shell/main_window.h"
+#include "shell/picture_button.h"
+#include "support/fake_desktop.h"
+#include "wordbase/wordbase_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeLines(const QString &path, const QStringList &lines)
+{
+    QVERIFY(TextFile::writeLines(path, lines, nullptr));
+}
+
+bool shownInFrame(QWidget *window)
+{
+    QWidget *frame = window->parentWidget();
+    return frame && frame->isVisible() && window->isVisible();
+}
+
+} // namespace
+
+class TestWordBase : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *folder = nullptr;
+    FakeDesktop *desktop = nullptr;
+    MainWindow *main = nullptr;
+
+private slots:
+    void init()
+    {
+        folder = new QTemporaryDir;
+        Paths::setProgramFolder(folder->path());
+        QDir(folder->path()).mkpath(u"baze"_s);
+        writeLines(Paths::categoryListFile(), {u"Бизнес"_s, u"Города"_s, u"Приставки"_s});
+        writeLines(Paths::wordFile(0), {u"torg"_s, u"market"_s, u"shop"_s, u"opt"_s, u"deal"_s});
+        writeLines(Paths::wordFile(1), {u"msk"_s, u"spb"_s});
+        writeLines(Paths::wordFile(2), {u"my"_s});
+        desktop = new FakeDesktop;
+        main = new MainWindow;
+        main->show();
+    }
+    void cleanup()
+    {
+        delete main;
+        delete desktop;
+        Paths::setProgramFolder({});
+        delete folder;
+    }
+
+    void editorCommands()
+    {
+        WordBaseWindow *e = main->showWordBase();
+        QCOMPARE(e->windowTitle(), u"Управление базами"_s);
+        QCOMPARE(e->Combo1->count(), 3);
+        QCOMPARE(e->Combo1->currentIndex(), -1);
+        e->Command1->click(); // nothing selected: nothing opens
+        QCOMPARE(e->List1->count(), 0);
+
+        e->Combo1->setCurrentIndex(1);
+        e->Command1->click();
+        QCOMPARE(e->List1->names(), (QStringList{u"msk"_s, u"spb"_s}));
+        e->List1->select(0);
+        QCOMPARE(e->Text1->text(), u"msk"_s);
+        e->Text1->setText(u"moskva"_s);
+        e->Command6->click(); // change: the word moves to the end
+        QCOMPARE(e->List1->names(), (QStringList{u"spb"_s, u"moskva"_s}));
+        e->Text1->setText(u"kazan"_s);
+        e->Command2->click();
+        e->List1->select(0);
+        e->Command3->click();
+        QCOMPARE(e->List1->names(), (QStringList{u"moskva"_s, u"kazan"_s}));
+        e->Command3->click(); // nothing selected any more: nothing goes
+        QCOMPARE(e->List1->count(), 2);
+        e->MagicButton1->click();
+        QCOMPARE(readBytes(Paths::wordFile(1)), QByteArray("moskva\r\nkazan\r\n"));
+        QCOMPARE(e->List1->selectedIndex(), 1);
+        QCOMPARE(e->Text1->text(), u"kazan"_s);
+
+        // A new category: last, selected, empty, one more line in the list file.
+        e->Combo1->setEditText(u"Новая"_s);
+        e->Command4->click();
+        QCOMPARE(e->Combo1->count(), 4);
+        QCOMPARE(e->Combo1->currentIndex(), 3);
+        QCOMPARE(e->List1->count(), 0);
+        QCOMPARE(readBytes(Paths::wordFile(3)), QByteArray());
+        QCOMPARE(readBytes(Paths::categoryListFile()),
+                 Cp1251::encode(u"Бизнес\r\nГорода\r\nПриставки\r\nНовая\r\n"_s));
+
+        // Deleting the second category: the others keep their words.
+        e->Combo1->setCurrentIndex(1);
+        e->Command5->click();
+        QCOMPARE(e->Combo1->count(), 3);
+        QCOMPARE(e->Combo1->currentIndex(), 0);
+        QCOMPARE(readBytes(Paths::categoryListFile()),
+                 Cp1251::encode(u"Бизнес\r\nПриставки\r\nНовая\r\n"_s));
+        QCOMPARE(readBytes(Paths::wordFile(1)), QByteArray("my\r\n"));
+        QCOMPARE(readBytes(Paths::wordFile(2)), QByteArray());
+        QVERIFY(!QFile::exists(Paths::wordFile(3)));
+        QVERIFY(desktop->messages.isEmpty());
+    }
+
+    void editorRefusesWhatItCantDo()
+    {
+        WordBaseWindow *e = main->showWordBase();
+        e->Text1->setText(u"word"_s);
+        e->Command2->click();
+        e->MagicButton1->click(); // no category chosen: nothing written
+        QCOMPARE(desktop->messages.size(), 1);
+        QCOMPARE(desktop->messages.first().kind, u"information"_s);
+        e->Combo1->setEditText(u"a,b"_s);
+        e->Command4->click();
+        QCOMPARE(desktop->messages.size(), 2);
+        QCOMPARE(e->Combo1->count(), 3);
+        QCOMPARE(WordBase_listLines(), 3);
+
+        // Closing without saving leaves the word file as it was.
+        e->Combo1->setCurrentIndex(0);
+        e->Command1->click();
+        e->Command2->click();
+        e->MagicButton2->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(readBytes(Paths::wordFile(0)), QByteArray("torg\r\nmarket\r\nshop\r\nopt\r\ndeal\r\n"));
+        QVERIFY(main->baseWords().isEmpty());
+    }
+
+    void deletingTheLastCategoryLeavesNothingSelected()
+    {
+        writeLines(Paths::categoryListFile(), {u"Одна"_s});
+        WordBaseWindow *e = main->showWordBase();
+        e->Combo1->setCurrentIndex(0);
+        e->Command5->click();
+        QCOMPARE(e->Combo1->count(), 0);
+        QCOMPARE(e->Combo1->currentIndex(), -1);
+        QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray());
+        QVERIFY(!QFile::exists(Paths::wordFile(0)));
+    }
+
+    void baseChoiceFollowsItsStateTable()
+    {
+        SelectionWindow *w = main->showSelection();
+        QVERIFY(w->Frame3->isHidden());
+        w->Combo1->setCurrentIndex(2);
+        QVERIFY(!w->Frame3->isHidden());
+        QVERIFY(!w->Text1->isHidden());
+        QVERIFY(!w->Label14->isHidden());
+        QCOMPARE(w->Combo2->count(), 3);
+        QCOMPARE(w->Combo2->itemText(1), u"Города"_s);
+        QCOMPARE(w->Combo2->currentIndex(), -1);
+
+        w->Combo1->setCurrentIndex(0);
+        QVERIFY(w->Frame3->isHidden());
+        QVERIFY(w->Text1->isHidden());
+        QVERIFY(w->Label14->isHidden());
+
+        w->Combo1->setCurrentIndex(3);
+        w->MagicButton3->click(); // no category: a message, still watching
+        QCOMPARE(desktop->messages.size(), 1);
+        QVERIFY(w->isWatching());
+        QVERIFY(!w->Frame3->isHidden());
+
+        WordBaseWindow *editor = main->showWordBase();
+        QVERIFY(shownInFrame(editor));
+        w->Combo2->setCurrentIndex(0);
+        w->MagicButton3->click();
+        QVERIFY(w->Frame3->isHidden());
+        QVERIFY(!w->isWatching());
+        QVERIFY(!editor->parentWidget()->isVisible()); // the open editor is hidden
+        QCOMPARE(main->baseWords(),
+                 (QStringList{u"torg"_s, u"market"_s, u"shop"_s, u"opt"_s, u"deal"_s}));
+
+        w->Combo1->setCurrentIndex(2);
+        QVERIFY(w->Frame3->isHidden());
+        w->Combo1->setCurrentIndex(0);
+        QVERIFY(!w->Text1->isHidden()); // the limit stays on view after "OK"
+        QVERIFY(!w->Label14->isHidden());
+        w->Combo1->setCurrentIndex(1);
+        QVERIFY(!w->Frame3->isHidden());
+
+        // The editor shown again is the same one, with the chosen words.
+        QCOMPARE(main->showWordBase(), editor);
+        QCOMPARE(editor->List1->count(), 5);
+        QCOMPARE(editor->Combo1->currentIndex(), -1);
+    }
+
+    void baseMethodsFormWithTheChosenWords()
+    {
+        SelectionWindow *w = main->showSelection();
+        w->Combo1->setCurrentIndex(1);
+        w->Combo2->setCurrentIndex(1); // msk, spb
+        w->MagicButton3->click();
+        w->List3->item(0)->setSelected(true);
+        w->key1->setText(u"shop"_s);
+        w->Text1->setText(u"7"_s);
+        w->Command2->click();
+        // "before and after" is strict: 3 + 4 = 7 is not below 7.
+        QVERIFY(w->List1->names().isEmpty());
+        w->Text1->setText(u"8"_s);
+        w->Command2->click();
+        QCOMPARE(w->List1->names(),
+                 (QStringList{u"mskshop.ru"_s, u"shopmsk.ru"_s, u"spbshop.ru"_s, u"shopspb.ru"_s}));
+        QCOMPARE(main->wordBase()->List1->selectedIndex(), 1); // the walk ends on the last word
+        QCOMPARE(main->wordBase()->Text1->text(), u"spb"_s);
+    }
+
+    void importAndExport()
+    {
+        SelectionWindow *w = main->showSelection();
+        const QString in = folder->filePath(u"in.txt"_s);
+        QFile file(in);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("alpha, beta\r\n\"gam,ma\"\r\n\r\n");
+        file.close();
+
+        desktop->answers = {in};
+        w->mnuBez->trigger();
+        QCOMPARE(desktop->dialogs.last().title, u"Импорт списков"_s);
+        QCOMPARE(w->List1->names(), (QStringList{u"alpha"_s, u"beta"_s, u"gam,ma"_s, QString()}));
+
+        for (int z = 0; z < 7; ++z)
+            w->List3->item(z)->setSelected(true);
+        desktop->answers = {in};
+        w->mnuS->trigger();
+        QCOMPARE(w->List1->count(), 4 + 4 * 7);
+        QCOMPARE(w->List1->names().mid(4, 7),
+                 (QStringList{u"alpha.ru"_s, u"alpha.su"_s, u"alpha.com"_s, u"alpha.net"_s,
+                              u"alpha.org"_s, u"alpha.info"_s, u"alpha.biz"_s}));
+        QCOMPARE(w->List1->names().constLast(), u".biz"_s);
+        QCOMPARE(w->podbor->text(), u".biz"_s);
+
+        // Out and back in, name for name.
+        const QString out = folder->filePath(u"out.txt"_s);
+        w->svobod->setNames({u"free1.ru"_s, u"свободно.рф"_s, u"free3.ru"_s});
+        desktop->answers = {out};
+        w->mnuFree->trigger();
+        QCOMPARE(desktop->dialogs.last().kind, u"save"_s);
+        QCOMPARE(readBytes(out), Cp1251::encode(u"free1.ru\r\nсвободно.рф\r\nfree3.ru\r\n"_s));
+        QCOMPARE(w->svobod->selectedIndex(), 2);
+        w->List1->clear();
+        desktop->answers = {out};
+        w->mnuBez->trigger();
+        QCOMPARE(w->List1->names(), w->svobod->names());
+
+        desktop->answers = {out};
+        w->mnuExportVar->trigger();
+        QCOMPARE(desktop->dialogs.last().title, u"Экспорт оставшихся вариантов"_s);
+        QVERIFY(desktop->messages.isEmpty());
+    }
+
+    void cancelTouchesNothingAndEmptyListsAskNothing()
+    {
+        SelectionWindow *w = main->showSelection();
+        const QString out = folder->filePath(u"keep.txt"_s);
+        QVERIFY(TextFile::writeLines(out, {u"keep"_s}, nullptr));
+        w->zanat->setNames({u"a.ru"_s});
+        desktop->answers = {QString()};
+        w->mnuZanat->trigger();
+        QCOMPARE(readBytes(out), QByteArray("keep\r\n"));
+        const int dialogs = int(desktop->dialogs.size());
+        w->mnuFree->trigger(); // empty list: no dialog at all
+        QCOMPARE(desktop->dialogs.size(), dialogs);
+        w->List1->setNames({u"x"_s});
+        desktop->answers = {QString()};
+        w->mnuS->trigger();
+        QCOMPARE(w->List1->names(), QStringList{u"x"_s});
+
+        // A file that can't be read: one message naming it, the list kept.
+        desktop->answers = {folder->filePath(u"missing.txt"_s)};
+        w->mnuBez->trigger();
+        QCOMPARE(desktop->messages.size(), 1);
+        QVERIFY(desktop->messages.first().text.contains(u"missing.txt"_s));
+        QCOMPARE(w->List1->names(), QStringList{u"x"_s});
+    }
+
+    void importBeyondTheCap()
+    {
+        SelectionWindow *w = main->showSelection();
+        QStringList names;
+        for (int i = 0; i < 32760; ++i)
+            names.append(u"n%1.ru"_s.arg(i));
+        w->List1->setNames(names);
+        const QString in = folder->filePath(u"ten.txt"_s);
+        QVERIFY(TextFile::writeLines(in, names.mid(0, 10), nullptr));
+        desktop->answers = {in};
+        w->mnuBez->trigger();
+        QCOMPARE(w->List1->count(), 32767);
+        QCOMPARE(desktop->messages.size(), 1);
+        QVERIFY(desktop->messages.first().text.contains(u"3"_s));
+    }
+
+private:
+    static int WordBase_listLines()
+    {
+        return int(TextFile::readFields(Paths::categoryListFile()).entries.size());
+    }
+};
+
+QTEST_MAIN(TestWordBase)
+#include "tst_wordbase.moc"
