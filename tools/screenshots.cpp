@@ -7,6 +7,7 @@
 #include "appraisal/appraisal_window.h"
 #include "report/report_viewer.h"
 #include "shell/main_window.h"
+#include "wordbase/wordbase_window.h"
 
 #include <QApplication>
 #include <QAction>
@@ -57,6 +58,14 @@ int main(int argc, char *argv[])
     selection->Combo1->setCurrentIndex(2);
     shoot(u"selection-base"_s);
     selection->Combo1->setCurrentIndex(0);
+
+    WordBaseWindow *editor = window.showWordBase();
+    editor->Combo1->setCurrentIndex(1);
+    editor->openCategory();
+    editor->List1->select(2);
+    editor->parentWidget()->move(630, 0);
+    shoot(u"wordbase"_s);
+    editor->closeWindow();
 
     window.showAbout();
     shoot(u"about"_s);

@@ -195,17 +195,18 @@ void SelectionWindow::buildControls()
     // The frame of the word-base choice lies over the candidate list.
     Frame3 = new QGroupBox(u"Выбор базы"_s, this);
     Frame3->setObjectName(u"Frame3"_s);
-    Frame3->setGeometry(72, 128, 489, 57);
-    Frame3->setStyleSheet(u"QGroupBox { background: rgba(12, 30, 62, 235); color: white;"
-                          u" border: 1px solid #7fa8dc; border-radius: 4px; margin-top: 8px;"
-                          u" font-weight: bold; }"
-                          u" QGroupBox::title { subcontrol-origin: margin; left: 8px; }"_s);
+    Frame3->setGeometry(72, 126, 489, 62);
+    Frame3->setStyleSheet(u"QGroupBox#Frame3 { background: rgba(12, 30, 62, 240); color: white;"
+                          u" border: 1px solid #7fa8dc; border-radius: 4px; margin-top: 0;"
+                          u" padding-top: 20px; font-weight: bold; }"
+                          u" QGroupBox#Frame3::title { subcontrol-origin: padding;"
+                          u" subcontrol-position: top left; left: 10px; top: 4px; }"_s);
     Combo2 = new QComboBox(Frame3);
     Combo2->setObjectName(u"Combo2"_s);
-    Combo2->setGeometry(16, 24, 417, 22);
+    Combo2->setGeometry(12, 28, 418, 24);
     MagicButton3 = new PictureButton(u"OK"_s, Frame3);
     MagicButton3->setObjectName(u"MagicButton3"_s);
-    MagicButton3->setGeometry(440, 24, 40, 22);
+    MagicButton3->setGeometry(438, 28, 40, 24);
     Frame3->hide();
 
     // Working fields the user never sees.
