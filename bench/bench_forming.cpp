@@ -4,26 +4,14 @@
 #include "selection/forming.h"
 
 #include <QApplication>
+#include "bench_util.h"
+
 #include <QElapsedTimer>
 
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-template <typename F>
-double bestOf(int runs, F &&work)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include "bench_util.h"
+
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -17,21 +19,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-template <typename F>
-double bestOf(int runs, F &&work)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        QCoreApplication::processEvents();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -53,7 +40,10 @@ int main(int argc, char *argv[])
     MainWindow main;
     main.show();
     WordBaseWindow *editor = main.showWordBase();
-    const double words = bestOf(5, [&] { editor->loadWords(0); });
+    const double words = bestOf(5, [&] {
+        editor->loadWords(0);
+        QCoreApplication::processEvents();
+    });
     std::printf("word file of 32767 lines into the word list: %.1f ms (limit 60 ms)\n", words);
 
     SelectionWindow *w = main.showSelection();
@@ -61,6 +51,7 @@ int main(int argc, char *argv[])
         w->List1->clear();
         desktop.answers = {file};
         w->mnuBez->trigger();
+        QCoreApplication::processEvents();
     });
     std::printf("import of 32767 names into the candidate list: %.1f ms (limit 60 ms)\n", import);
 
@@ -68,6 +59,7 @@ int main(int argc, char *argv[])
     const double exportTime = bestOf(5, [&] {
         desktop.answers = {out};
         w->mnuExportVar->trigger();
+        QCoreApplication::processEvents();
     });
     std::printf("export of 32767 names: %.1f ms (limit 30 ms)\n", exportTime);
     if (w->List1->count() != 32767 || !desktop.messages.isEmpty())

@@ -5,6 +5,8 @@
 #include "report/report_page.h"
 
 #include <QCoreApplication>
+#include "bench_util.h"
+
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -12,20 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-template <typename F>
-double bestOf(int runs, F &&work)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -2,6 +2,7 @@
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "lists/list_files.h"
+#include "support/files.h"
 #include "support/locked_folder.h"
 #include "wordbase/wordbase_files.h"
 
@@ -14,19 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
 
 // A device that takes a few bytes and then fails, like a full disk.
 class FailingDevice : public QIODevice

@@ -14,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
+#include "support/files.h"
 #include "support/web_test_main.h"
 
 #include <QAction>
@@ -28,19 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 bool viewerShown()
 {
@@ -71,8 +59,8 @@ private slots:
         QVERIFY(folder->isValid());
         Paths::setProgramFolder(folder->path());
         QDir(folder->path()).mkpath(u"temp"_s);
-        writeBytes(Paths::headFile(), Cp1251::encode(u"<html><head><meta charset=\"windows-1251\"></head><body>\r\nГОЛОВА\r\n"_s));
-        writeBytes(Paths::tailFile(), Cp1251::encode(u"</table></body></html>"_s));
+        QVERIFY(writeBytes(Paths::headFile(), Cp1251::encode(u"<html><head><meta charset=\"windows-1251\"></head><body>\r\nГОЛОВА\r\n"_s)));
+        QVERIFY(writeBytes(Paths::tailFile(), Cp1251::encode(u"</table></body></html>"_s)));
         desktop = new FakeDesktop;
     }
     void cleanup()

@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(w->List1->at(32766), u"new.ru"_s);
         QCOMPARE(desktop->messages.size(), 1);
         QCOMPARE(desktop->messages.first().kind, u"information"_s);
-        QVERIFY(desktop->messages.first().text.contains(u"2"_s));
+        QVERIFY(desktop->messages.first().text.endsWith(u"Не добавлено: 2."_s));
     }
 
     void resetKeepsKeywordsAndOptions()

@@ -6,6 +6,7 @@
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
+#include "support/files.h"
 #include "wordbase/wordbase_window.h"
 
 #include <QAction>
@@ -25,12 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void writeLines(const QString &path, const QStringList &lines)
 {
@@ -312,7 +307,7 @@ private slots:
         w->mnuBez->trigger();
         QCOMPARE(w->List1->count(), 32767);
         QCOMPARE(desktop->messages.size(), 1);
-        QVERIFY(desktop->messages.first().text.contains(u"3"_s));
+        QVERIFY(desktop->messages.first().text.endsWith(u"Не добавлено: 3."_s));
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "common/paths.h"
 #include "common/text_field.h"
 #include "common/text_file.h"
+#include "lists/list_files.h"
 #include "report/report_viewer.h"
 #include "shell/artwork.h"
 #include "shell/child_window.h"
@@ -80,10 +81,7 @@ void AppraisalWindow::appendNames(const QStringList &names)
     QStringList room = names;
     const int leftOut = NameList::applyCap(room, NameList::kMaxEntries - List1->count());
     List1->appendNames(room);
-    if (leftOut > 0)
-        DesktopServices::current().showInformation(
-            u"Оценка доменных имён"_s,
-            u"Список вмещает не больше %1 имён. Не добавлено имён: %2."_s.arg(NameList::kMaxEntries).arg(leftOut));
+    NameList::tellLeftOut(windowTitle(), leftOut);
 }
 
 void AppraisalWindow::appraise()
@@ -105,15 +103,8 @@ void AppraisalWindow::appraise()
 
 void AppraisalWindow::importNames()
 {
-    const QString path = DesktopServices::current().askOpenFile(u"Импорт списков"_s, textFileFilter());
-    if (path.isEmpty())
-        return;
-    const TextFile::Read read = TextFile::readFields(path);
-    if (!read.ok) {
-        DesktopServices::current().showError(u"Импорт списков"_s, read.error);
-        return;
-    }
-    appendNames(read.entries);
+    if (const std::optional<QStringList> names = ListFiles::askAndRead())
+        appendNames(*names);
 }
 
 void AppraisalWindow::closeWindow()

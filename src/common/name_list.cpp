@@ -1,5 +1,9 @@
 #include "common/name_list.h"
 
+#include "common/desktop.h"
+
+using namespace Qt::StringLiterals;
+
 
 #include <vector>
 
@@ -100,6 +104,14 @@ int applyCap(QStringList &list, int cap)
     const int over = int(list.size() - cap);
     list.resize(cap);
     return over;
+}
+
+void tellLeftOut(const QString &title, int leftOut)
+{
+    if (leftOut <= 0)
+        return;
+    DesktopServices::current().showInformation(
+        title, u"Список вмещает не больше %1 записей. Не добавлено: %2."_s.arg(kMaxEntries).arg(leftOut));
 }
 
 } // namespace NameList

@@ -25,4 +25,8 @@ int sweepBlanks(QStringList &list);
 // Cuts the list down to the cap; returns how many entries were left out.
 int applyCap(QStringList &list, int cap = kMaxEntries);
 
+// Tells the user, under the given title, how many entries the cap left out;
+// says nothing when none were.
+void tellLeftOut(const QString &title, int leftOut);
+
 } // namespace NameList

@@ -1,5 +1,9 @@
 #include "lists/list_files.h"
 
+#include "common/desktop.h"
+
+using namespace Qt::StringLiterals;
+
 namespace ListFiles {
 
 QStringList withZones(const QStringList &names, const Zones::Marks &zones)
@@ -20,6 +24,24 @@ QStringList withZones(const QStringList &names, const Zones::Marks &zones)
 TextFile::Read importNames(const QString &path)
 {
     return TextFile::readFields(path);
+}
+
+QString importTitle()
+{
+    return u"Импорт списков"_s;
+}
+
+std::optional<QStringList> askAndRead()
+{
+    const QString path = DesktopServices::current().askOpenFile(importTitle(), textFileFilter());
+    if (path.isEmpty())
+        return std::nullopt;
+    TextFile::Read read = importNames(path);
+    if (!read.ok) {
+        DesktopServices::current().showError(importTitle(), read.error);
+        return std::nullopt;
+    }
+    return std::move(read.entries);
 }
 
 bool exportNames(const QString &path, const QStringList &names, QString *error)

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // Name lists in and out of text files: one name per field when read, one per
 // line when written.
 namespace ListFiles {
@@ -13,6 +15,11 @@ namespace ListFiles {
 QStringList withZones(const QStringList &names, const Zones::Marks &zones);
 
 TextFile::Read importNames(const QString &path);
+
+// Asks for a file to import and reads its names; nothing when the user
+// cancels or the file can't be read (which the user is then told).
+std::optional<QStringList> askAndRead();
+QString importTitle();
 bool exportNames(const QString &path, const QStringList &names, QString *error);
 
 } // namespace ListFiles

@@ -352,12 +352,7 @@ void SelectionWindow::formList()
     List1->setNames(list);
     if (input.method != Forming::Standard && m_hub)
         m_hub->selectLastBaseWord();
-    if (leftOut > 0)
-        DesktopServices::current().showInformation(
-            u"Подбор доменных имён"_s,
-            u"Список вариантов вмещает не больше %1 имён. Не добавлено имён: %2."_s
-                .arg(NameList::kMaxEntries)
-                .arg(leftOut));
+    NameList::tellLeftOut(u"Подбор доменных имён"_s, leftOut);
 }
 
 void SelectionWindow::reset()
@@ -477,26 +472,16 @@ void SelectionWindow::chooseBase()
 
 void SelectionWindow::importNames(bool withZones)
 {
-    const QString path = DesktopServices::current().askOpenFile(u"Импорт списков"_s, textFileFilter());
-    if (path.isEmpty())
+    const std::optional<QStringList> read = ListFiles::askAndRead();
+    if (!read)
         return;
-    const TextFile::Read read = ListFiles::importNames(path);
-    if (!read.ok) {
-        DesktopServices::current().showError(u"Импорт списков"_s, read.error);
-        return;
-    }
-    QStringList names = withZones ? ListFiles::withZones(read.entries, zoneMarks()) : read.entries;
+    QStringList names = withZones ? ListFiles::withZones(*read, zoneMarks()) : *read;
     if (names.isEmpty())
         return;
     podbor->setText(names.constLast());
     const int leftOut = NameList::applyCap(names, NameList::kMaxEntries - List1->count());
     List1->appendNames(names);
-    if (leftOut > 0)
-        DesktopServices::current().showInformation(
-            u"Импорт списков"_s,
-            u"Список вариантов вмещает не больше %1 имён. Не добавлено имён: %2."_s
-                .arg(NameList::kMaxEntries)
-                .arg(leftOut));
+    NameList::tellLeftOut(ListFiles::importTitle(), leftOut);
 }
 
 void SelectionWindow::exportNames(NameListView *list, const QString &title)

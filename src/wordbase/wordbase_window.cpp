@@ -137,11 +137,7 @@ bool WordBaseWindow::loadWords(int category)
     }
     const int leftOut = NameList::applyCap(read.entries);
     List1->setNames(read.entries);
-    if (leftOut > 0)
-        DesktopServices::current().showInformation(
-            kTitle, u"Список слов вмещает не больше %1 слов. Не загружено слов: %2."_s
-                        .arg(NameList::kMaxEntries)
-                        .arg(leftOut));
+    NameList::tellLeftOut(kTitle, leftOut);
     return true;
 }
 
