@@ -146,8 +146,15 @@ private slots:
         QCOMPARE(desktop.urls.size(), 2);
     }
 
+    void exitClosesEveryWindow_data()
+    {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::newRow("Выход") << false;
+        QTest::newRow("close box") << true;
+    }
     void exitClosesEveryWindow()
     {
+        QFETCH(bool, byCloseBox);
         FakeDesktop desktop;
         MainWindow window;
         window.show();
@@ -159,7 +166,10 @@ private slots:
         QMenu *file = window.findChild<QMenu *>(u"mnuFileMenu"_s, Qt::FindDirectChildrenOnly);
         QCOMPARE(file->actions().first()->objectName(), u"mnuExit"_s);
         QCOMPARE(file->actions().first()->text(), u"Выход"_s);
-        file->actions().first()->trigger();
+        if (byCloseBox)
+            window.close();
+        else
+            file->actions().first()->trigger();
         QTRY_VERIFY(outside.isNull());
         QVERIFY(window.area()->subWindowList().isEmpty());
         QVERIFY(!window.isVisible());

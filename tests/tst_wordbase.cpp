@@ -72,7 +72,10 @@ private slots:
 
     void editorCommands()
     {
-        WordBaseWindow *e = main->showWordBase();
+        main->showSelection()->mnuBaze->trigger();
+        WordBaseWindow *e = main->wordBase();
+        QVERIFY(shownInFrame(e));
+        QCOMPARE(main->area()->activeSubWindow()->widget(), e);
         QCOMPARE(e->windowTitle(), u"Управление базами"_s);
         QCOMPARE(e->Combo1->count(), 3);
         QCOMPARE(e->Combo1->currentIndex(), -1);

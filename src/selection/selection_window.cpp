@@ -462,10 +462,7 @@ void SelectionWindow::chooseBase()
     WordBaseWindow *editor = m_hub->wordBase();
     if (!editor->loadWords(category))
         return;
-    if (QWidget *frame = editor->parentWidget(); frame && frame->inherits("QMdiSubWindow"))
-        frame->hide();
-    else
-        editor->hide();
+    ChildWindow::conceal(editor);
     Frame3->hide();
     Timer1->stop();
 }

@@ -32,6 +32,14 @@ void reveal(QWidget *window)
     }
 }
 
+void conceal(QWidget *window)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        frame->hide();
+    else
+        window->hide();
+}
+
 QAction *addEntry(QMenu *menu, const QString &name, const QString &text)
 {
     QAction *action = menu->addAction(text);

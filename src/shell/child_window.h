@@ -14,6 +14,9 @@ void close(QWidget *window);
 // Shows a module window that may sit hidden in the main window's frame.
 void reveal(QWidget *window);
 
+// Hides a module window, frame and all, without closing it.
+void conceal(QWidget *window);
+
 // Adds an entry whose objectName is the program's name for it.
 QAction *addEntry(QMenu *menu, const QString &name, const QString &text);
 

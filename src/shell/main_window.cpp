@@ -115,6 +115,8 @@ MainWindow::~MainWindow()
     // Children closing while the frame is torn down must not reach for its menu bar.
     disconnect(m_area, nullptr, this, nullptr);
     m_exiting = true;
+    // The viewer is a window of its own; it goes with the program all the same.
+    delete m_viewer;
 }
 
 void MainWindow::buildMenu()
@@ -148,13 +150,16 @@ void MainWindow::buildMenu()
     menuBar()->addActions(m_ownMenu);
 }
 
-QMdiSubWindow *MainWindow::addChild(QWidget *window)
+QMdiSubWindow *MainWindow::addChild(QWidget *window, bool minimizable)
 {
     QMdiSubWindow *frame = m_area->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowIcon(QIcon(Artwork::moduleFace(Artwork::Module::Selection, false)));
-    frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint;
+    if (minimizable)
+        flags |= Qt::WindowMinimizeButtonHint;
+    frame->setWindowFlags(flags);
     frame->adjustSize();
     return frame;
 }
@@ -183,7 +188,8 @@ AppraisalWindow *MainWindow::appraisal()
 {
     if (!m_appraisal) {
         m_appraisal = new AppraisalWindow(this);
-        addChild(m_appraisal);
+        addChild(m_appraisal, false); // a fixed border, no minimise or maximise
+
     }
     return m_appraisal;
 }
@@ -215,8 +221,8 @@ WordBaseWindow *MainWindow::wordBase()
 {
     if (!m_wordBase) {
         m_wordBase = new WordBaseWindow;
-        QMdiSubWindow *frame = addChild(m_wordBase);
-        frame->hide();
+        addChild(m_wordBase);
+        ChildWindow::conceal(m_wordBase);
     }
     return m_wordBase;
 }

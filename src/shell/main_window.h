@@ -59,7 +59,7 @@ private:
     void buildMenu();
     void followRightEdge();
     void updateMenuBar();
-    QMdiSubWindow *addChild(QWidget *window);
+    QMdiSubWindow *addChild(QWidget *window, bool minimizable = true);
 
     QMdiArea *m_area;
     QLabel *m_statusLabel;
