@@ -94,11 +94,8 @@ void AppraisalWindow::appraise()
                                                  TextFile::readBytes(Paths::tailFile()).bytes,
                                                  List1->names(), Paths::programFolder());
     textOtch->setPage(page);
-    QString error;
-    if (!TextFile::writePage(Paths::reportPageFile(), page, &error))
-        DesktopServices::current().showError(u"Оценка доменных имён"_s, error);
     if (m_hub)
-        m_hub->openReportViewer()->showPage(Paths::reportPageFile());
+        m_hub->showReportPage(page, windowTitle());
 }
 
 void AppraisalWindow::importNames()

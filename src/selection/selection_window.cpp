@@ -413,12 +413,8 @@ void SelectionWindow::makeReport()
     input.programFolder = Paths::programFolder();
     const QByteArray page = ReportPage::build(input, m_run->table());
     textOtch->setPage(page);
-
-    QString failure;
-    if (!TextFile::writePage(Paths::reportPageFile(), page, &failure))
-        DesktopServices::current().showError(u"Отчёт"_s, failure);
     if (m_hub)
-        m_hub->openReportViewer()->showPage(Paths::reportPageFile());
+        m_hub->showReportPage(page, u"Отчёт"_s);
 }
 
 bool SelectionWindow::isWatching() const

@@ -4,6 +4,8 @@
 #include "appraisal/appraisal_window.h"
 #include "common/desktop.h"
 #include "common/name_list_view.h"
+#include "common/paths.h"
+#include "common/text_file.h"
 #include "report/report_viewer.h"
 #include "wordbase/wordbase_window.h"
 #include "selection/selection_window.h"
@@ -164,34 +166,34 @@ QMdiSubWindow *MainWindow::addChild(QWidget *window, bool minimizable)
     return frame;
 }
 
+template <typename Window, typename Make>
+Window *MainWindow::ensureChild(QPointer<Window> &slot, Make make, bool minimizable)
+{
+    if (!slot) {
+        slot = make();
+        addChild(slot, minimizable);
+    }
+    return slot;
+}
+
 SelectionWindow *MainWindow::showSelection()
 {
-    if (!m_selection) {
-        m_selection = new SelectionWindow(this);
-        addChild(m_selection);
-    }
-    ChildWindow::reveal(m_selection);
-    return m_selection;
+    auto *window = ensureChild(m_selection, [this] { return new SelectionWindow(this); });
+    ChildWindow::reveal(window);
+    return window;
 }
 
 AboutWindow *MainWindow::showAbout()
 {
-    if (!m_about) {
-        m_about = new AboutWindow;
-        addChild(m_about);
-    }
-    ChildWindow::reveal(m_about);
-    return m_about;
+    auto *window = ensureChild(m_about, [] { return new AboutWindow; });
+    ChildWindow::reveal(window);
+    return window;
 }
 
 AppraisalWindow *MainWindow::appraisal()
 {
-    if (!m_appraisal) {
-        m_appraisal = new AppraisalWindow(this);
-        addChild(m_appraisal, false); // a fixed border, no minimise or maximise
-
-    }
-    return m_appraisal;
+    // A fixed border, no minimise or maximise.
+    return ensureChild(m_appraisal, [this] { return new AppraisalWindow(this); }, false);
 }
 
 AppraisalWindow *MainWindow::showAppraisal()
@@ -217,14 +219,22 @@ ReportViewer *MainWindow::openReportViewer()
     return m_viewer;
 }
 
+void MainWindow::showReportPage(const QByteArray &page, const QString &title)
+{
+    QString failure;
+    if (!TextFile::writePage(Paths::reportPageFile(), page, &failure))
+        DesktopServices::current().showError(title, failure);
+    // The viewer opens all the same; it shows what the file holds, if anything.
+    openReportViewer()->showPage(Paths::reportPageFile());
+}
+
 WordBaseWindow *MainWindow::wordBase()
 {
-    if (!m_wordBase) {
-        m_wordBase = new WordBaseWindow;
-        addChild(m_wordBase);
-        ChildWindow::conceal(m_wordBase);
-    }
-    return m_wordBase;
+    if (m_wordBase)
+        return m_wordBase;
+    auto *window = ensureChild(m_wordBase, [] { return new WordBaseWindow; });
+    ChildWindow::conceal(window);
+    return window;
 }
 
 WordBaseWindow *MainWindow::showWordBase()

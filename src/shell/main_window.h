@@ -29,6 +29,9 @@ public:
     AppraisalWindow *appraisal(); // created hidden when needed
     void handOff(const QStringList &names);
     ReportViewer *openReportViewer();
+    // Writes a page to the report page file and shows it in the viewer; a
+    // page that can't be written is reported under the given title.
+    void showReportPage(const QByteArray &page, const QString &title);
     WordBaseWindow *showWordBase();
     WordBaseWindow *wordBase(); // created hidden when needed
     void showSettings();
@@ -60,6 +63,9 @@ private:
     void followRightEdge();
     void updateMenuBar();
     QMdiSubWindow *addChild(QWidget *window, bool minimizable = true);
+    // The one instance of a module window, made on first request.
+    template <typename Window, typename Make>
+    Window *ensureChild(QPointer<Window> &slot, Make make, bool minimizable = true);
 
     QMdiArea *m_area;
     QLabel *m_statusLabel;
