@@ -139,7 +139,7 @@ void NetworkBrowser::load(const QString &address)
                       u"Chrome/120.0 Safari/537.36"_s);
     request.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     request.setRawHeader("Accept-Language", "ru-RU,ru;q=0.9,en;q=0.5");
-    request.setTransferTimeout(m_timeout);
+    request.setTransferTimeout(kTimeoutMs);
 
     QNetworkReply *reply = m_network->get(request);
     m_reply = reply;

@@ -19,6 +19,7 @@ public:
     ~NetworkBrowser() override;
 
     static constexpr qint64 kMaxPageBytes = 8 * 1024 * 1024;
+    static constexpr int kTimeoutMs = 30000; // a page that stalls this long counts as unreachable
 
     void navigate(const QString &address) override;
     QString markup() const override { return m_markup; }
@@ -26,8 +27,6 @@ public:
     void goBack() override;
     void goForward() override;
     void reload() override;
-
-    void setTransferTimeout(int milliseconds) { m_timeout = milliseconds; }
 
     // The text of a page in the charset its header names, else its meta
     // charset, else UTF-8 when it is valid UTF-8, else Windows-1251.
@@ -47,5 +46,4 @@ private:
     QString m_location;
     QStringList m_history;
     int m_position = -1;
-    int m_timeout = 30000;
 };
