@@ -13,7 +13,7 @@
 #include "bench_util.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
+#include "support/program_folder.h"
 
 #include <cstdio>
 
@@ -24,9 +24,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    Paths::setProgramFolder(folder.path());
-    QDir(folder.path()).mkpath(u"baze"_s);
+    ProgramFolder folder({u"baze"_s});
     FakeDesktop desktop;
 
     QStringList names;
@@ -64,6 +62,5 @@ int main(int argc, char *argv[])
     std::printf("export of 32767 names: %.1f ms (limit 30 ms)\n", exportTime);
     if (w->List1->count() != 32767 || !desktop.messages.isEmpty())
         std::abort();
-    Paths::setProgramFolder({});
     return 0;
 }

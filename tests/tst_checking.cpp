@@ -13,7 +13,7 @@
 #include "common/paths.h"
 
 #include <QFile>
-#include <QTemporaryDir>
+#include "support/program_folder.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -44,7 +44,7 @@ class TestChecking : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir *folder = nullptr;
+    ProgramFolder *folder = nullptr;
     FakeDesktop *desktop = nullptr;
     MainWindow *main = nullptr;
     SelectionWindow *w = nullptr;
@@ -57,9 +57,7 @@ class TestChecking : public QObject
 private slots:
     void init()
     {
-        folder = new QTemporaryDir;
-        Paths::setProgramFolder(folder->path());
-        QDir(folder->path()).mkpath(u"temp"_s);
+        folder = new ProgramFolder({u"temp"_s});
         desktop = new FakeDesktop;
         main = new MainWindow;
         w = main->showSelection();
@@ -73,7 +71,6 @@ private slots:
         delete main;
         delete table;
         delete desktop;
-        Paths::setProgramFolder({});
         delete folder;
     }
 

@@ -9,7 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include "support/program_folder.h"
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -44,17 +44,15 @@ class TestFiles : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir *folder = nullptr;
+    ProgramFolder *folder = nullptr;
 
 private slots:
     void init()
     {
-        folder = new QTemporaryDir;
-        Paths::setProgramFolder(folder->path());
+        folder = new ProgramFolder;
     }
     void cleanup()
     {
-        Paths::setProgramFolder({});
         delete folder;
     }
 

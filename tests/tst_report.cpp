@@ -23,7 +23,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
+#include "support/program_folder.h"
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -49,16 +49,14 @@ class TestReport : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir *folder = nullptr;
+    ProgramFolder *folder = nullptr;
     FakeDesktop *desktop = nullptr;
 
 private slots:
     void init()
     {
-        folder = new QTemporaryDir;
+        folder = new ProgramFolder({u"temp"_s});
         QVERIFY(folder->isValid());
-        Paths::setProgramFolder(folder->path());
-        QDir(folder->path()).mkpath(u"temp"_s);
         QVERIFY(writeBytes(Paths::headFile(), Cp1251::encode(u"<html><head><meta charset=\"windows-1251\"></head><body>\r\nГОЛОВА\r\n"_s)));
         QVERIFY(writeBytes(Paths::tailFile(), Cp1251::encode(u"</table></body></html>"_s)));
         desktop = new FakeDesktop;
@@ -66,7 +64,6 @@ private slots:
     void cleanup()
     {
         delete desktop;
-        Paths::setProgramFolder({});
         delete folder;
     }
 
@@ -127,7 +124,7 @@ private slots:
         QCOMPARE(s4_4(), u"\">WHOIS</a></\r\ntd></tr>\r\n"_s);
         QCOMPARE(rei1(), u"<img border=\"0\"  src=\""_s);
         QCOMPARE(et1(), u"\t\t</table>\r\n"_s);
-        QVERIFY(Cp1251::canHold(sTABLE()));
+        QCOMPARE(Cp1251::decode(Cp1251::encode(sTABLE())), sTABLE()); // nothing lost in the code page
     }
 
     void gaugePictures()

@@ -15,7 +15,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTemporaryDir>
+#include "support/program_folder.h"
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -52,13 +52,11 @@ class TestViewer : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir folder;
+    ProgramFolder folder{{QStringLiteral("temp")}};
 
 private slots:
     void initTestCase()
     {
-        Paths::setProgramFolder(folder.path());
-        QDir(folder.path()).mkpath(u"temp"_s);
         QFile head(Paths::headFile());
         QVERIFY(head.open(QIODevice::WriteOnly));
         head.write(Cp1251::encode(u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "

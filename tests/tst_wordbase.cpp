@@ -19,7 +19,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
+#include "support/program_folder.h"
 #include <QTest>
 #include <QTimer>
 
@@ -44,16 +44,14 @@ class TestWordBase : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir *folder = nullptr;
+    ProgramFolder *folder = nullptr;
     FakeDesktop *desktop = nullptr;
     MainWindow *main = nullptr;
 
 private slots:
     void init()
     {
-        folder = new QTemporaryDir;
-        Paths::setProgramFolder(folder->path());
-        QDir(folder->path()).mkpath(u"baze"_s);
+        folder = new ProgramFolder({u"baze"_s});
         writeLines(Paths::categoryListFile(), {u"Бизнес"_s, u"Города"_s, u"Приставки"_s});
         writeLines(Paths::wordFile(0), {u"torg"_s, u"market"_s, u"shop"_s, u"opt"_s, u"deal"_s});
         writeLines(Paths::wordFile(1), {u"msk"_s, u"spb"_s});
@@ -66,7 +64,6 @@ private slots:
     {
         delete main;
         delete desktop;
-        Paths::setProgramFolder({});
         delete folder;
     }
 

@@ -86,12 +86,4 @@ QByteArray encode(QStringView text, bool numericReferences)
     return bytes;
 }
 
-bool canHold(QStringView text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0x80 && !byteFor(c.unicode()))
-            return false;
-    return true;
-}
-
 } // namespace Cp1251

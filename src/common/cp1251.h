@@ -13,7 +13,4 @@ QString decode(QByteArrayView bytes);
 // on, it becomes "&#N;" instead, so a page loses nothing.
 QByteArray encode(QStringView text, bool numericReferences = false);
 
-// Whether every character of the text has a place in the code page.
-bool canHold(QStringView text);
-
 } // namespace Cp1251

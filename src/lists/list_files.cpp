@@ -21,11 +21,6 @@ QStringList withZones(const QStringList &names, const Zones::Marks &zones)
     return combined;
 }
 
-TextFile::Read importNames(const QString &path)
-{
-    return TextFile::readFields(path);
-}
-
 QString importTitle()
 {
     return u"Импорт списков"_s;
@@ -36,17 +31,12 @@ std::optional<QStringList> askAndRead()
     const QString path = DesktopServices::current().askOpenFile(importTitle(), textFileFilter());
     if (path.isEmpty())
         return std::nullopt;
-    TextFile::Read read = importNames(path);
+    TextFile::Read read = TextFile::readFields(path);
     if (!read.ok) {
         DesktopServices::current().showError(importTitle(), read.error);
         return std::nullopt;
     }
     return std::move(read.entries);
-}
-
-bool exportNames(const QString &path, const QStringList &names, QString *error)
-{
-    return TextFile::writeLines(path, names, error);
 }
 
 } // namespace ListFiles

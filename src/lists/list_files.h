@@ -14,12 +14,9 @@ namespace ListFiles {
 // Every name followed by each marked zone's suffix, zones in table order.
 QStringList withZones(const QStringList &names, const Zones::Marks &zones);
 
-TextFile::Read importNames(const QString &path);
-
 // Asks for a file to import and reads its names; nothing when the user
 // cancels or the file can't be read (which the user is then told).
 std::optional<QStringList> askAndRead();
 QString importTitle();
-bool exportNames(const QString &path, const QStringList &names, QString *error);
 
 } // namespace ListFiles

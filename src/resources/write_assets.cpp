@@ -22,9 +22,9 @@ bool convert(const QString &from, const QString &to)
     QString text = QString::fromUtf8(source.readAll());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QByteArray bytes = Cp1251::encode(text);
     QSaveFile target(to);
-    return target.open(QIODevice::WriteOnly) && target.write(Cp1251::encode(text)) >= 0
-           && target.commit();
+    return target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size() && target.commit();
 }
 
 } // namespace

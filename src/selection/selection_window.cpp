@@ -485,7 +485,7 @@ void SelectionWindow::exportNames(NameListView *list, const QString &title)
     if (path.isEmpty())
         return;
     QString failure;
-    if (!ListFiles::exportNames(path, list->names(), &failure)) {
+    if (!TextFile::writeLines(path, list->names(), &failure)) {
         DesktopServices::current().showError(title, failure);
         return;
     }

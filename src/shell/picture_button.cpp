@@ -20,7 +20,7 @@ PictureButton::PictureButton(const QString &caption, QWidget *parent)
 void PictureButton::setFaces(const QPixmap &normal, const QPixmap &hovered)
 {
     m_normal = normal;
-    m_hovered_face = hovered;
+    m_hoverFace = hovered;
     update();
 }
 
@@ -37,7 +37,7 @@ void PictureButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const int shift = isDown() ? 1 : 0;
     if (!m_normal.isNull()) {
-        const QPixmap &face = (m_hovered && !m_hovered_face.isNull()) ? m_hovered_face : m_normal;
+        const QPixmap &face = (m_hovered && !m_hoverFace.isNull()) ? m_hoverFace : m_normal;
         const QPixmap scaled = face.size() == size()
                                    ? face
                                    : face.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);

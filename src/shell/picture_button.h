@@ -24,6 +24,6 @@ protected:
 
 private:
     QPixmap m_normal;
-    QPixmap m_hovered_face;
+    QPixmap m_hoverFace;
     bool m_hovered = false;
 };

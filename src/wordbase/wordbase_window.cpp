@@ -63,9 +63,9 @@ WordBaseWindow::WordBaseWindow(QWidget *parent)
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setGeometry(92, 16, 270, 24);
-    auto *open = button(u"Command1"_s, u"Открыть"_s, {368, 12, 66, 30});
-    auto *create = button(u"Command4"_s, u"Создать"_s, {8, 50, 70, 26});
-    auto *removeCategory = button(u"Command5"_s, u"Удалить"_s, {84, 50, 70, 26});
+    Command1 = button(u"Command1"_s, u"Открыть"_s, {368, 12, 66, 30});
+    Command4 = button(u"Command4"_s, u"Создать"_s, {8, 50, 70, 26});
+    Command5 = button(u"Command5"_s, u"Удалить"_s, {84, 50, 70, 26});
     Frame1 = separator(u"Frame1"_s, 86);
 
     Label1 = label(u"Label1"_s, u"Список :"_s, {8, 102, 129, 18});
@@ -76,25 +76,19 @@ WordBaseWindow::WordBaseWindow(QWidget *parent)
     Text1 = new QLineEdit(this);
     Text1->setObjectName(u"Text1"_s);
     Text1->setGeometry(136, 375, 297, 22);
-    auto *add = button(u"Command2"_s, u"Добавить"_s, {8, 406, 80, 26});
-    auto *change = button(u"Command6"_s, u"Изменить"_s, {180, 406, 80, 26});
-    auto *removeWord = button(u"Command3"_s, u"Удалить"_s, {353, 406, 80, 26});
+    Command2 = button(u"Command2"_s, u"Добавить"_s, {8, 406, 80, 26});
+    Command6 = button(u"Command6"_s, u"Изменить"_s, {180, 406, 80, 26});
+    Command3 = button(u"Command3"_s, u"Удалить"_s, {353, 406, 80, 26});
     Frame2 = separator(u"Frame2"_s, 442);
     MagicButton1 = button(u"MagicButton1"_s, u"Сохранить"_s, {8, 466, 90, 28});
     MagicButton2 = button(u"MagicButton2"_s, u"Закрыть"_s, {343, 466, 90, 28});
-    Command1 = open;
-    Command2 = add;
-    Command3 = removeWord;
-    Command4 = create;
-    Command5 = removeCategory;
-    Command6 = change;
 
-    connect(open, &PictureButton::clicked, this, &WordBaseWindow::openCategory);
-    connect(add, &PictureButton::clicked, this, &WordBaseWindow::addWord);
-    connect(change, &PictureButton::clicked, this, &WordBaseWindow::changeWord);
-    connect(removeWord, &PictureButton::clicked, this, &WordBaseWindow::deleteWord);
-    connect(create, &PictureButton::clicked, this, &WordBaseWindow::createCategory);
-    connect(removeCategory, &PictureButton::clicked, this, &WordBaseWindow::deleteCategory);
+    connect(Command1, &PictureButton::clicked, this, &WordBaseWindow::openCategory);
+    connect(Command2, &PictureButton::clicked, this, &WordBaseWindow::addWord);
+    connect(Command6, &PictureButton::clicked, this, &WordBaseWindow::changeWord);
+    connect(Command3, &PictureButton::clicked, this, &WordBaseWindow::deleteWord);
+    connect(Command4, &PictureButton::clicked, this, &WordBaseWindow::createCategory);
+    connect(Command5, &PictureButton::clicked, this, &WordBaseWindow::deleteCategory);
     connect(MagicButton1, &PictureButton::clicked, this, &WordBaseWindow::saveWords);
     connect(MagicButton2, &PictureButton::clicked, this, &WordBaseWindow::closeWindow);
     connect(List1, &NameListView::selectionChangedTo, this, [this](int row) {

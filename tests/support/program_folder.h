@@ -1,0 +1,28 @@
+#pragma once
+
+#include "common/paths.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A temporary folder that stands in for the program folder while it lives,
+// with the subfolders asked for ("baze", "temp").
+class ProgramFolder
+{
+public:
+    explicit ProgramFolder(const QStringList &subfolders = {})
+    {
+        Paths::setProgramFolder(m_dir.path());
+        for (const QString &sub : subfolders)
+            QDir(m_dir.path()).mkpath(sub);
+    }
+    ~ProgramFolder() { Paths::setProgramFolder({}); }
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
