@@ -11,7 +11,6 @@
 #include "common/text_file.h"
 #include "report/report_page.h"
 #include "report/report_viewer.h"
-#include "common/constants.h"
 #include "common/name_list.h"
 #include "common/name_list_view.h"
 #include "common/text_field.h"
@@ -291,8 +290,9 @@ void SelectionWindow::buildMenu()
             m_hub->showAbout();
     });
     mnuHelp = ChildWindow::addEntry(help, u"mnuHelp"_s, u"Справка"_s);
-    connect(mnuHelp, &QAction::triggered, this, [] {
-        DesktopServices::current().openUrl(QUrl(QString::fromUtf16(Outside::kProductPage)));
+    connect(mnuHelp, &QAction::triggered, this, [this] {
+        if (m_hub)
+            m_hub->openHelp();
     });
 
     m_menuBar = {file->menuAction(), bases->menuAction(), mnuOtchet, help->menuAction()};

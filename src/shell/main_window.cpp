@@ -56,6 +56,8 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setObjectName(u"frmMenu"_s);
     setWindowTitle(u"Комплекс программ для работы с доменными именами"_s);
+    // The magnifier of the selection module is the program's own icon.
+    QApplication::setWindowIcon(QIcon(Artwork::moduleFace(Artwork::Module::Selection, false)));
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -156,7 +158,6 @@ QMdiSubWindow *MainWindow::addChild(QWidget *window, bool minimizable)
 {
     QMdiSubWindow *frame = m_area->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWindowIcon(QIcon(Artwork::moduleFace(Artwork::Module::Selection, false)));
     Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                             | Qt::WindowCloseButtonHint;
     if (minimizable)
