@@ -269,9 +269,20 @@ private slots:
         QCOMPARE(w->List1->count(), 0);
         QCOMPARE(w->Command1->text(), noReport ? u"Остановить подбор"_s : u"Подбор"_s);
         QCOMPARE(QFile::exists(Paths::reportPageFile()), !noReport);
-        press(); // stops (or, after a report, starts on an empty list: the message)
+        // Without a report the press stops the run; after one it starts on an
+        // empty list, and says so.
+        desktop->messages.clear();
+        press();
         QCOMPARE(w->Command1->text(), u"Подбор"_s);
         QVERIFY(!w->timerPodbor->isActive());
+        if (noReport) {
+            QVERIFY(desktop->messages.isEmpty());
+        } else {
+            QCOMPARE(desktop->messages.size(), 1);
+            QCOMPARE(desktop->messages.first().kind, u"error"_s);
+            QCOMPARE(desktop->messages.first().title, u"Error"_s);
+            QCOMPARE(desktop->messages.first().text, u"Вы не сформировали список доменных имён"_s);
+        }
     }
 
     void anUnclassifiedCandidateIsVisitedAgain()

@@ -1,6 +1,7 @@
 #include "appraisal/appraisal_page.h"
 #include "appraisal/appraisal_window.h"
 #include "checking/registrar_table.h"
+#include "common/constants.h"
 #include "common/cp1251.h"
 #include "common/name_list_view.h"
 #include "common/paths.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -109,14 +111,46 @@ private slots:
         QCOMPARE(Rating::pictureFor(-11), 20);
     }
 
+    void fragments_data()
+    {
+        using namespace Fragments;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QByteArray>("sha256");
+        // Each fragment's whole text, as a hash of its UTF-8 form: a change of
+        // one character anywhere shows, whatever the length.
+        QTest::newRow("sTABLE") << sTABLE() << 918 << QByteArray("570c993ba4681f31e7d3be8896856d3ae752f6e584b5ac563605ec2e3a3d00c0");
+        QTest::newRow("s1") << s1() << 140 << QByteArray("b300a8b607e4793b73fc954179133369ce2787de05cfee20251678aec5f93efe");
+        QTest::newRow("s11") << s11() << 14 << QByteArray("4d789550db02e49086ea3edda5d6979aaad6412937dcca05039c9a429aa16bf3");
+        QTest::newRow("s2") << s2() << 145 << QByteArray("544daede9ebf4d6688621f97b5b2c27254e5cccc33fea955ab72a92a587521c9");
+        QTest::newRow("s22") << s22() << 14 << QByteArray("217213a2cef73ea82420d764aa3734d76f6ba22fe2c51d8d86dd9bebb102d87c");
+        QTest::newRow("s3") << s3() << 158 << QByteArray("c2acc3f8b67aaeb25630dd2f21da0e6aad7b796869d7f892c97c51ff19383c79");
+        QTest::newRow("s33") << s33() << 74 << QByteArray("09615994825789e752d22e16945c23a7cf7d51f21039c91ff7c77309718b5f84");
+        QTest::newRow("s4") << s4() << 152 << QByteArray("282d579f2cf1c1120027fbe1f95ba2b68505dc140b98a16d6c2f6ab1e72152b1");
+        QTest::newRow("s44") << s44() << 34 << QByteArray("74824a2c7e5d4cbee20709aac79bdacd9d0ce36f7ccfd5e5190a0cf88d7c3cea");
+        QTest::newRow("s4_4") << s4_4() << 25 << QByteArray("d99c70baaf238a6e6a5f1eddf858eadc7b44df1db7bcc7c84ef52ca2338ab4bf");
+        QTest::newRow("st1") << st1() << 373 << QByteArray("d74c42c05a9c19d35a2ddedee2cb1afcfb1f080151583080bb3eaa977a45483d");
+        QTest::newRow("sss1") << sss1() << 72 << QByteArray("2c964b43aab073560d6a26d4c2c697ab78940bded15be4eefa00e47647a41445");
+        QTest::newRow("sss2") << sss2() << 7 << QByteArray("7ecaa281fa062de100e533a23a8ccd086b151c9cb7c5191b41133bf9b9476861");
+        QTest::newRow("rei1") << rei1() << 22 << QByteArray("5121b3b9608a27259e4a0e6ef8ba3f467f24ab780b8c192e98deebe9c45b7614");
+        QTest::newRow("rei2") << rei2() << 2 << QByteArray("ab2cd774889293a061562883ef36019d203ac809e3562e4571907e991a8e6171");
+        QTest::newRow("et1") << et1() << 12 << QByteArray("18bd2afe9de62d81bc644a56887f57694761c178b9a567d963c78b32ed920cb1");
+    }
+
     void fragments()
     {
         using namespace Fragments;
-        const QList<int> lengths{918, 140, 14, 145, 14, 158, 74, 152, 34, 25, 373, 72, 7, 22, 2, 12};
-        const QList<const QString *> all{&sTABLE(), &s1(), &s11(), &s2(), &s22(), &s3(), &s33(), &s4(),
-                                         &s44(), &s4_4(), &st1(), &sss1(), &sss2(), &rei1(), &rei2(), &et1()};
-        for (int i = 0; i < all.size(); ++i)
-            QCOMPARE(all[i]->size(), lengths[i]);
+        QFETCH(QString, text);
+        QFETCH(int, length);
+        QFETCH(QByteArray, sha256);
+        QCOMPARE(text.size(), length);
+        QCOMPARE(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex(), sha256);
+        QCOMPARE(Cp1251::decode(Cp1251::encode(text)), text); // nothing lost in the code page
+    }
+
+    void fragmentDetails()
+    {
+        using namespace Fragments;
         QVERIFY(sTABLE().contains(u"Значение</font></b\r\n></td>"_s));
         QVERIFY(sTABLE().contains(u"тИЦ</font></b></td\r\n>"_s));
         QVERIFY(s3().endsWith(u"src=\"\r\n"_s));
@@ -124,7 +158,6 @@ private slots:
         QCOMPARE(s4_4(), u"\">WHOIS</a></\r\ntd></tr>\r\n"_s);
         QCOMPARE(rei1(), u"<img border=\"0\"  src=\""_s);
         QCOMPARE(et1(), u"\t\t</table>\r\n"_s);
-        QCOMPARE(Cp1251::decode(Cp1251::encode(sTABLE())), sTABLE()); // nothing lost in the code page
     }
 
     void gaugePictures()
@@ -168,22 +201,35 @@ private slots:
         in.freeOnly = false;
         in.programFolder = u"/prog"_s;
         const QString page = Cp1251::decode(ReportPage::build(in, table));
-        QVERIFY(page.startsWith(u"HEAD"_s + Fragments::sTABLE() + Fragments::s1() + u"taken.ru"_s));
-        QVERIFY(page.endsWith(u"x-y.net&Next=1"_s + Fragments::s44() + u"TAIL"_s));
-        QCOMPARE(page.count(Fragments::s4_4() + u"</tr>"_s), 1);
-        QCOMPARE(page.count(Fragments::s44()), 2);
-        QVERIFY(page.contains(u"<a href=\"\r\nhttps://who/?q=taken.ru\">WHOIS"_s));
-        QVERIFY(page.contains(u"<a href=\"\r\nhttps://reg/?d=free.com&Next=1\">Зарегистрировать"_s));
-        QVERIFY(page.contains(u"src=\"\r\n/prog/temp/p10.jpg\"></p>"_s));
-        QVERIFY(page.contains(u"<font color=#FF0000>Занято"_s));
-        QVERIFY(page.contains(u"p11.jpg\"></p>"_s) && page.contains(u"\r\n-1<td"_s)); // x-y.net rates -1
-        QVERIFY(page.contains(u"<iframe src=\"http://"_s));
-        QVERIFY(page.contains(u"cycounter?free.com\"width=142 height=57>"_s));
+
+        // Every row whole: name, status, gauge and rating, History, counter
+        // frame with its fallback text, PR, and the last link.
+        using namespace Fragments;
+        const QString archive = QString::fromUtf16(Outside::kWebArchivePrefix);
+        const QString counter = QString::fromUtf16(Outside::kCounterPrefix);
+        const QString rating = QString::fromUtf16(Outside::kRatingCheckPrefix);
+        auto row = [&](const QString &name, const QString &status, int picture, int rate,
+                       const QString &last) {
+            return s1() + name + s11() + s2() + status + s22() + s3() + u"/prog/temp/p"_s
+                   + QString::number(picture) + u".jpg"_s + s33() + QString::number(rate) + s2()
+                   + u"<a href='"_s + archive + name + u"'>Проверить</a>"_s + s22() + s2()
+                   + u"<br><iframe src=\""_s + counter + name
+                   + u"\"width=142 height=57>Ваш обозреватель не поддерживает встроенные рамки или он "
+                     u"не настроен на их отображение.</iframe><br>"_s
+                   + s22() + s2() + u"<a href='"_s + rating + name + u"'>Проверить</a>"_s + s22() + s4()
+                   + last;
+        };
+        const QString takenRow = row(u"taken.ru"_s, u"</font><font color=#FF0000>Занято"_s, 10, 0,
+                                     u"https://who/?q=taken.ru"_s + s4_4() + u"</tr>"_s);
+        const QString freeRow1 = row(u"free.com"_s, u"Свободно"_s, 10, 0,
+                                     u"https://reg/?d=free.com&Next=1"_s + s44());
+        const QString freeRow2 = row(u"x-y.net"_s, u"Свободно"_s, 11, -1,
+                                     u"https://reg/?d=x-y.net&Next=1"_s + s44());
+        QCOMPARE(page, u"HEAD"_s + sTABLE() + takenRow + freeRow1 + freeRow2 + u"TAIL"_s);
 
         in.freeOnly = true;
         const QString freeOnly = Cp1251::decode(ReportPage::build(in, table));
-        QVERIFY(!freeOnly.contains(u"taken.ru"_s));
-        QCOMPARE(freeOnly.count(Fragments::s1()), 2);
+        QCOMPARE(freeOnly, u"HEAD"_s + sTABLE() + freeRow1 + freeRow2 + u"TAIL"_s);
 
         // No current row: the addresses are the name alone.
         RegistrarTable none(RegistrarTable::builtInRows());

@@ -1,6 +1,7 @@
 #include "common/name_list_view.h"
 #include "common/text_field.h"
 #include "selection/selection_window.h"
+#include "shell/artwork.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
@@ -224,6 +225,16 @@ private slots:
         QVERIFY(!w->Check1->isChecked());
         QTest::mouseClick(w->Label11, Qt::LeftButton);
         QVERIFY(w->Check1->isChecked());
+        QTest::mouseClick(w->Label11, Qt::RightButton); // only the left button clicks
+        QVERIFY(w->Check1->isChecked());
+        QTest::mouseClick(w->Label11, Qt::MiddleButton);
+        QVERIFY(w->Check1->isChecked());
+        // A double-click is one click: press, release, double-click press, release.
+        QTest::mousePress(w->Label11, Qt::LeftButton);
+        QTest::mouseRelease(w->Label11, Qt::LeftButton);
+        QTest::mouseDClick(w->Label11, Qt::LeftButton);
+        QTest::mouseRelease(w->Label11, Qt::LeftButton);
+        QVERIFY(!w->Check1->isChecked());
         QTest::mouseClick(w->Label13, Qt::LeftButton);
         QVERIFY(!w->Check3->isChecked());
         w->Check3->setCheckState(Qt::PartiallyChecked);
@@ -233,12 +244,28 @@ private slots:
 
     void pictureButtonsShowTheirSecondFaceOnHover()
     {
+        // What the button draws, pixel for pixel, against the two faces.
+        PictureButton *button = main->MagicButton2;
+        QCOMPARE(button->size(), QSize(137, 112));
+        auto drawn = [button] {
+            QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            button->render(&image, {}, {}, QWidget::DrawChildren);
+            return image;
+        };
+        auto face = [](bool hovered) {
+            return Artwork::moduleFace(Artwork::Module::Appraisal, hovered)
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        QVERIFY(face(false) != face(true));
+        QCOMPARE(drawn(), face(false));
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QCoreApplication::sendEvent(main->MagicButton2, &enter);
-        QVERIFY(main->MagicButton2->isHovered());
+        QCoreApplication::sendEvent(button, &enter);
+        QCOMPARE(drawn(), face(true));
         QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(main->MagicButton2, &leave);
-        QVERIFY(!main->MagicButton2->isHovered());
+        QCoreApplication::sendEvent(button, &leave);
+        QCOMPARE(drawn(), face(false));
     }
 
     void largeListsStayWhole()

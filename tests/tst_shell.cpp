@@ -1,9 +1,11 @@
 #include "common/constants.h"
+#include "report/report_viewer.h"
 #include "selection/selection_window.h"
 #include "shell/about_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
+#include "support/web_test_main.h"
 
 #include <QAction>
 #include <QLabel>
@@ -65,6 +67,8 @@ private slots:
         QCOMPARE(first.size(), 147);
         QVERIFY(info.startsWith(first + QString(200, u' ') + u"Если вы хотите помочь"_s));
         QVERIFY(info.endsWith(u"рекламы  (    "_s + QString::fromUtf16(Outside::kProductPage) + u"    )"_s));
+        QCOMPARE(window.Label1->font().pointSizeF(), 9.75);
+        QVERIFY(!window.Label1->font().bold());
     }
 
     void informationLabelFollowsTheRightEdge()
@@ -159,9 +163,10 @@ private slots:
         MainWindow window;
         window.show();
         window.showSelection();
-        QPointer<QWidget> outside = new QWidget;
-        outside->setAttribute(Qt::WA_DeleteOnClose);
-        outside->show();
+        // The report viewer is a window of its own, outside the frame.
+        QPointer<ReportViewer> outside = window.openReportViewer();
+        QVERIFY(outside->isWindow());
+        QVERIFY(outside->isVisible());
         // The frame's own "Выход", not the selection window's "Закрыть" of the same name.
         QMenu *file = window.findChild<QMenu *>(u"mnuFileMenu"_s, Qt::FindDirectChildrenOnly);
         QCOMPARE(file->actions().first()->objectName(), u"mnuExit"_s);
@@ -176,5 +181,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShell)
+TARVELIN_WEB_TEST_MAIN(TestShell)
 #include "tst_shell.moc"

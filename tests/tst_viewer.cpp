@@ -1,3 +1,4 @@
+#include "appraisal/appraisal_window.h"
 #include "common/cp1251.h"
 #include "common/name_list_view.h"
 #include "common/paths.h"
@@ -7,6 +8,7 @@
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
 #include "support/web_test_main.h"
+#include "wordbase/wordbase_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include "support/program_folder.h"
 #include <QTest>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -35,6 +38,14 @@ QVariant evaluate(QWebEngineView *view, const QString &script)
     if (!QTest::qWaitFor([&] { return done; }, 10000))
         return QVariant(u"timed out"_s);
     return result;
+}
+
+// Waits until the viewer shows the page at `url`, whole.
+void waitForPage(ReportViewer *viewer, const QString &url)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(viewer->wb, u"document.readyState + ' ' + location.href"_s).toString(),
+        u"complete "_s + url, 20000);
 }
 
 ReportViewer *openViewer()
@@ -60,8 +71,13 @@ private slots:
         QFile head(Paths::headFile());
         QVERIFY(head.open(QIODevice::WriteOnly));
         head.write(Cp1251::encode(u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
-                                  u"charset=windows-1251\"><title>Отчёт</title></head><body>"_s));
+                                  u"charset=windows-1251\"><title>Отчёт</title></head><body>"
+                                  u"<a id=\"next\" href=\"next.htm\">Дальше</a>"_s));
         head.close();
+        QFile next(Paths::programFolder() + u"/temp/next.htm"_s);
+        QVERIFY(next.open(QIODevice::WriteOnly));
+        next.write(u"<html><head><meta charset=\"utf-8\"><title>Дальше</title></head><body>x</body></html>"_s.toUtf8());
+        next.close();
         QFile tail(Paths::tailFile());
         QVERIFY(tail.open(QIODevice::WriteOnly));
         tail.write("</table></body></html>");
@@ -79,10 +95,8 @@ private slots:
         ReportViewer *viewer = openViewer();
         QVERIFY(viewer);
         QCOMPARE(viewer->windowTitle(), u"Программа отчёта"_s);
-        QSignalSpy loaded(viewer->wb, &QWebEngineView::loadFinished);
-        QVERIFY(loaded.wait(20000) || viewer->wb->url().isLocalFile());
-        QTRY_COMPARE_WITH_TIMEOUT(evaluate(viewer->wb, u"document.readyState"_s).toString(),
-                                  u"complete"_s, 20000);
+        const QString report = QUrl::fromLocalFile(Paths::reportPageFile()).toString();
+        waitForPage(viewer, report);
 
         // Header row plus three name rows, however the parser mends the markup.
         QCOMPARE(evaluate(viewer->wb, u"document.querySelectorAll('table tr').length"_s).toInt(), 4);
@@ -96,8 +110,41 @@ private slots:
         QCOMPARE(viewer->MagicButton3->toolTip(), u"Обновить"_s);
         QCOMPARE(viewer->MagicButton4->toolTip(), u"Просмотр отчёта (Домой)"_s);
         viewer->MagicButton1->click(); // nothing to go back to: nothing happens
+        QTest::qWait(200);
+        QCOMPARE(viewer->wb->url().toString(), report);
+
+        // What is typed into the address box is never read and never listed.
+        viewer->Combo1->setFocus();
+        viewer->Combo1->setEditText(u"http://127.0.0.1:1/"_s);
+        QTest::keyClick(viewer->Combo1, Qt::Key_Return);
+        QCOMPARE(viewer->Combo1->count(), 0);
+        QTest::qWait(200);
+        QCOMPARE(viewer->wb->url().toString(), report);
+
+        // A link followed, then back and forward again.
+        const QString next = QUrl::fromLocalFile(Paths::programFolder() + u"/temp/next.htm"_s).toString();
+        // A real click, as a user's: the browser's history counts only
+        // navigations a person asked for.
+        const QVariantList box = evaluate(viewer->wb,
+            u"(function(){var r=document.getElementById('next').getBoundingClientRect();"
+            u"return [r.left + r.width / 2, r.top + r.height / 2];})()"_s).toList();
+        QCOMPARE(box.size(), 2);
+        const QPoint at(box[0].toInt(), box[1].toInt());
+        QWidget *surface = viewer->wb->focusProxy();
+        QVERIFY(surface);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+        waitForPage(viewer, next);
+        QCOMPARE(evaluate(viewer->wb, u"document.title"_s).toString(), u"Дальше"_s);
+        viewer->MagicButton1->click();
+        waitForPage(viewer, report);
+        QCOMPARE(viewer->Combo1->currentText(), report);
+        viewer->MagicButton2->click();
+        waitForPage(viewer, next);
+        QCOMPARE(viewer->Combo1->currentText(), next);
+
         viewer->MagicButton4->click();
         QCOMPARE(viewer->Combo1->currentText(), u"Страница отчёта"_s);
+        waitForPage(viewer, report);
 
         // A second report reuses the open viewer.
         w->svobod->setNames({u"other.ru"_s});
@@ -106,6 +153,65 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             evaluate(viewer->wb, u"document.body ? document.body.innerText : ''"_s).toString().contains(u"other.ru"_s),
             20000);
+    }
+
+    void windowLayouts_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("geometry");
+        auto row = [](const char *window, const char *control, QRect geometry) {
+            QTest::addRow("%s %s", window, control)
+                << QString::fromLatin1(window) << QString::fromLatin1(control) << geometry;
+        };
+        // Twips of the layout at fifteen to a pixel; the viewer's buttons are
+        // one pixel narrower than drawn, so that neighbours don't overlap.
+        row("frmOtchet", "Frame1", {0, -4, 865, 33});
+        row("frmOtchet", "MagicButton1", {0, 8, 24, 25});
+        row("frmOtchet", "MagicButton2", {24, 8, 24, 25});
+        row("frmOtchet", "MagicButton3", {48, 8, 24, 25});
+        row("frmOtchet", "MagicButton4", {72, 8, 24, 25});
+        row("frmOtchet", "Combo1", {97, 10, 768, 21});
+        row("frmOtsen", "Label4", {8, 8, 209, 17});
+        row("frmOtsen", "List1", {8, 24, 337, 173});
+        row("frmOtsen", "Label1", {8, 200, 265, 55}); // ends at the window's bottom edge
+        row("frmOtsen", "MagicButton1", {280, 216, 64, 24});
+        // The category caption ends where the category box begins.
+        row("frmBaze", "Label2", {0, 16, 88, 17});
+        row("frmBaze", "Combo1", {88, 16, 273, 21});
+        row("frmBaze", "Command1", {368, 8, 64, 33});
+        row("frmBaze", "Command4", {8, 48, 64, 25});
+        row("frmBaze", "Command5", {80, 48, 56, 25});
+        row("frmBaze", "Frame1", {0, 88, 441, 9});
+        row("frmBaze", "Label1", {0, 104, 129, 17});
+        row("frmBaze", "List1", {8, 128, 425, 238});
+        row("frmBaze", "Label3", {8, 376, 129, 17});
+        row("frmBaze", "Text1", {136, 376, 297, 19});
+        row("frmBaze", "Command2", {8, 408, 71, 25});
+        row("frmBaze", "Command6", {176, 408, 64, 25});
+        row("frmBaze", "Command3", {368, 408, 64, 25});
+        row("frmBaze", "Frame2", {0, 448, 441, 9});
+        row("frmBaze", "MagicButton1", {8, 472, 80, 25});
+        row("frmBaze", "MagicButton2", {352, 472, 80, 25});
+    }
+
+    void windowLayouts()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QRect, geometry);
+        FakeDesktop desktop;
+        std::unique_ptr<QWidget> owner;
+        if (window == u"frmOtchet"_s)
+            owner = std::make_unique<ReportViewer>();
+        else if (window == u"frmOtsen"_s)
+            owner = std::make_unique<AppraisalWindow>(nullptr);
+        else
+            owner = std::make_unique<WordBaseWindow>();
+        QCOMPARE(owner->objectName(), window);
+        auto *widget = owner->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), geometry);
     }
 
     void resizingFollowsTheWindow()
@@ -121,7 +227,7 @@ private slots:
         QCOMPARE(viewer.Frame1->width(), outer.width() - 7);
         QCOMPARE(viewer.Combo1->width(), viewer.Frame1->width() - 100);
         QCOMPARE(viewer.Image2->size(), outer.size());
-        QCOMPARE(viewer.wb->pos(), QPoint(0, 33));
+        QCOMPARE(viewer.wb->pos(), QPoint(0, 29));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "support/files.h"
 #include "wordbase/wordbase_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -205,6 +206,28 @@ private slots:
         QCOMPARE(editor->Combo1->currentIndex(), -1);
     }
 
+    void choosingTheCurrentMethodAgainStartsTheWatcher()
+    {
+        SelectionWindow *w = main->showSelection();
+        w->Combo1->setCurrentIndex(1);
+        w->Combo2->setCurrentIndex(0);
+        w->MagicButton3->click();
+        QVERIFY(!w->isWatching());
+        QVERIFY(w->Frame3->isHidden());
+
+        // The user picks "до,после" from the drop-down while it is already shown.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->Combo1->showPopup();
+        QAbstractItemView *view = w->Combo1->view();
+        QTRY_VERIFY(view->isVisible());
+        view->setCurrentIndex(view->model()->index(1, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(w->Combo1->currentIndex(), 1);
+        QVERIFY(w->isWatching());
+        QVERIFY(!w->Frame3->isHidden());
+    }
+
     void baseMethodsFormWithTheChosenWords()
     {
         SelectionWindow *w = main->showSelection();
@@ -263,9 +286,12 @@ private slots:
         w->mnuBez->trigger();
         QCOMPARE(w->List1->names(), w->svobod->names());
 
+        // The remaining candidates replace the free names written before.
+        w->List1->setNames({u"rest1.ru"_s, u"rest2.ru"_s});
         desktop->answers = {out};
         w->mnuExportVar->trigger();
         QCOMPARE(desktop->dialogs.last().title, u"Экспорт оставшихся вариантов"_s);
+        QCOMPARE(readBytes(out), QByteArray("rest1.ru\r\nrest2.ru\r\n"));
         QVERIFY(desktop->messages.isEmpty());
     }
 

@@ -1,5 +1,7 @@
 #include "appraisal/appraisal_window.h"
 
+#include "common/twips.h"
+
 #include "appraisal/appraisal_page.h"
 #include "common/desktop.h"
 #include "common/name_list.h"
@@ -26,7 +28,7 @@ AppraisalWindow::AppraisalWindow(MainWindow *hub, QWidget *parent)
 {
     setObjectName(u"frmOtsen"_s);
     setWindowTitle(u"Программа оценки доменных имён"_s);
-    setFixedSize(353, 255);
+    setFixedSize(fromTwips(5295), fromTwips(3825));
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     setPalette(palette);
@@ -39,25 +41,26 @@ AppraisalWindow::AppraisalWindow(MainWindow *hub, QWidget *parent)
 
     Label4 = new QLabel(u"Варианты :"_s, this);
     Label4->setObjectName(u"Label4"_s);
-    Label4->setGeometry(8, 6, 209, 18);
+    Label4->setGeometry(twipsRect(120, 120, 3135, 255));
     QFont bold = Label4->font();
     bold.setBold(true);
     Label4->setFont(bold);
 
     List1 = new NameListView(this);
     List1->setObjectName(u"List1"_s);
-    List1->setGeometry(8, 24, 337, 173);
+    List1->setGeometry(twipsRect(120, 360, 5055, 2595));
 
     Label1 = new QLabel(u"Для добавления данных, сформируйте список в модуле \"Подбор доменных имён\". "
                         u"Затем через файл->экспорт экспортируйте список в этот модуль"_s,
                         this);
     Label1->setObjectName(u"Label1"_s);
     Label1->setWordWrap(true);
-    Label1->setGeometry(8, 200, 265, 54);
+    // 855 twips high would reach two pixels past the window's bottom edge.
+    Label1->setGeometry(twipsRect(120, 3000, 3975, 825));
 
     MagicButton1 = new PictureButton(u"Оценить"_s, this);
     MagicButton1->setObjectName(u"MagicButton1"_s);
-    MagicButton1->setGeometry(280, 214, 66, 26);
+    MagicButton1->setGeometry(twipsRect(4200, 3240, 960, 360));
     connect(MagicButton1, &PictureButton::clicked, this, &AppraisalWindow::appraise);
 
     textOtch = new HiddenTextField(this);

@@ -1,6 +1,7 @@
 #include "report/report_viewer.h"
 
 #include "common/paths.h"
+#include "common/twips.h"
 #include "shell/artwork.h"
 #include "shell/child_window.h"
 #include "shell/picture_button.h"
@@ -68,15 +69,16 @@ PictureButton *toolButton(QWidget *parent, const QString &name, Face kind, int l
     auto *button = new PictureButton(parent);
     button->setObjectName(name);
     button->setFaces(face(kind, false), face(kind, true));
-    button->setGeometry(left, 8, 25, 25);
+    // 375 twips square at a pitch of 360: one pixel narrower, so neighbours
+    // don't overlap.
+    button->setGeometry(fromTwips(left), fromTwips(120), fromTwips(360), fromTwips(375));
     button->setToolTip(tip);
     return button;
 }
 
-// Twips of the window's layout, in pixels.
-constexpr int kBrowserNarrower = 7;  // 100 twips
-constexpr int kBrowserShorter = 60;  // 897 twips
-constexpr int kAddressNarrower = 100; // 1500 twips
+constexpr int kBrowserNarrower = fromTwips(100);
+constexpr int kBrowserShorter = 60; // 897 twips
+constexpr int kAddressNarrower = fromTwips(1500);
 
 } // namespace
 
@@ -94,29 +96,31 @@ ReportViewer::ReportViewer(QWidget *parent)
     Image2->setObjectName(u"Image2"_s);
     Image2->setPixmap(Artwork::windowBackground());
     Image2->setScaledContents(true);
-    Image2->setGeometry(0, 0, 867, 647);
+    Image2->setGeometry(twipsRect(0, 0, 13005, 9705));
 
     Frame1 = new QFrame(client);
     Frame1->setObjectName(u"Frame1"_s);
-    Frame1->setGeometry(0, -4, 865, 37);
+    Frame1->setGeometry(twipsRect(0, -60, 12975, 495));
     Frame1->setAutoFillBackground(true);
     QPalette grey = Frame1->palette();
     grey.setColor(QPalette::Window, QColor(224, 224, 224));
     Frame1->setPalette(grey);
 
-    MagicButton1 = toolButton(Frame1, u"MagicButton1"_s, Face::Back, 2, u"< Назад"_s);
-    MagicButton2 = toolButton(Frame1, u"MagicButton2"_s, Face::Forward, 26, u"Вперёд >"_s);
-    MagicButton3 = toolButton(Frame1, u"MagicButton3"_s, Face::Refresh, 50, u"Обновить"_s);
-    MagicButton4 = toolButton(Frame1, u"MagicButton4"_s, Face::Home, 74, u"Просмотр отчёта (Домой)"_s);
+    MagicButton1 = toolButton(Frame1, u"MagicButton1"_s, Face::Back, 0, u"< Назад"_s);
+    MagicButton2 = toolButton(Frame1, u"MagicButton2"_s, Face::Forward, 360, u"Вперёд >"_s);
+    MagicButton3 = toolButton(Frame1, u"MagicButton3"_s, Face::Refresh, 720, u"Обновить"_s);
+    MagicButton4 = toolButton(Frame1, u"MagicButton4"_s, Face::Home, 1080, u"Просмотр отчёта (Домой)"_s);
 
     Combo1 = new QComboBox(Frame1);
     Combo1->setObjectName(u"Combo1"_s);
     Combo1->setEditable(true);
-    Combo1->setGeometry(104, 9, 761, 24);
+    Combo1->setGeometry(twipsRect(1460, 150, 11520, 315));
+    // Only the viewer writes the address; what is typed there goes nowhere.
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
 
     wb = new QWebEngineView(client);
     wb->setObjectName(u"wb"_s);
-    wb->setGeometry(0, 33, 865, 585);
+    wb->setGeometry(twipsRect(0, 430, 12975, 8775));
     // The page is a local file whose links, frame and images reach the web.
     wb->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     wb->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -35,7 +36,15 @@ using namespace Qt::StringLiterals;
 void ClickLabel::mousePressEvent(QMouseEvent *event)
 {
     QLabel::mousePressEvent(event);
-    emit clicked();
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double-click is not a click of its own: the
+    // first press has already toggled the option.
+    event->accept();
 }
 
 namespace {
@@ -75,12 +84,16 @@ SelectionWindow::SelectionWindow(MainWindow *hub, QWidget *parent)
     // Open: the standard method; everything else as built. The word-base
     // choice starts out watching the method list.
     Combo1->setCurrentIndex(0);
-    connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int method) {
+    // Choosing "до,после" starts the watcher again, even when it is already the
+    // method shown; a change made by the program counts as a choice too.
+    auto methodChosen = [this](int method) {
         if (method == Forming::BeforeAndAfter)
             Timer1->start();
         if (isWatching())
             watcherTick();
-    });
+    };
+    connect(Combo1, &QComboBox::currentIndexChanged, this, methodChosen);
+    connect(Combo1, &QComboBox::activated, this, methodChosen);
     connect(Timer1, &QTimer::timeout, this, &SelectionWindow::watcherTick);
     connect(MagicButton3, &PictureButton::clicked, this, &SelectionWindow::chooseBase);
     Timer1->start();

@@ -33,6 +33,7 @@ signals:
     void clicked();
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
 
 // "Программа подбора доменных имён": the working window of the selection

@@ -86,7 +86,7 @@ MainWindow::MainWindow(QWidget *parent)
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont info = Label1->font();
-    info.setPointSizeF(9.0);
+    info.setPointSizeF(9.75);
     Label1->setFont(info);
     Label1->setGeometry(440, 0, 409, 113);
 

@@ -1,5 +1,7 @@
 #include "wordbase/wordbase_window.h"
 
+#include "common/twips.h"
+
 #include "common/desktop.h"
 #include "common/name_list.h"
 #include "common/name_list_view.h"
@@ -32,7 +34,7 @@ WordBaseWindow::WordBaseWindow(QWidget *parent)
 {
     setObjectName(u"frmBaze"_s);
     setWindowTitle(u"Управление базами"_s);
-    setFixedSize(441, 504);
+    setFixedSize(fromTwips(6615), fromTwips(7560));
     ChildWindow::setBackground(this);
 
     auto label = [this](const QString &name, const QString &text, QRect geometry) {
@@ -53,35 +55,35 @@ WordBaseWindow::WordBaseWindow(QWidget *parent)
         f->setObjectName(name);
         f->setFrameShape(QFrame::HLine);
         f->setFrameShadow(QFrame::Sunken);
-        f->setGeometry(0, top, 441, 9);
+        f->setGeometry(0, top, fromTwips(6615), fromTwips(135));
         return f;
     };
 
-    Label2 = label(u"Label2"_s, u"Категории :"_s, {8, 18, 82, 18});
+    Label2 = label(u"Label2"_s, u"Категории :"_s, twipsRect(0, 240, 1320, 255));
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(u"Combo1"_s);
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->setGeometry(92, 16, 270, 24);
-    Command1 = button(u"Command1"_s, u"Открыть"_s, {368, 12, 66, 30});
-    Command4 = button(u"Command4"_s, u"Создать"_s, {8, 50, 70, 26});
-    Command5 = button(u"Command5"_s, u"Удалить"_s, {84, 50, 70, 26});
-    Frame1 = separator(u"Frame1"_s, 86);
+    Combo1->setGeometry(twipsRect(1320, 240, 4095, 315));
+    Command1 = button(u"Command1"_s, u"Открыть"_s, twipsRect(5520, 120, 960, 495));
+    Command4 = button(u"Command4"_s, u"Создать"_s, twipsRect(120, 720, 960, 375));
+    Command5 = button(u"Command5"_s, u"Удалить"_s, twipsRect(1200, 720, 840, 375));
+    Frame1 = separator(u"Frame1"_s, fromTwips(1320));
 
-    Label1 = label(u"Label1"_s, u"Список :"_s, {8, 102, 129, 18});
+    Label1 = label(u"Label1"_s, u"Список :"_s, twipsRect(0, 1560, 1935, 255));
     List1 = new NameListView(this);
     List1->setObjectName(u"List1"_s);
-    List1->setGeometry(8, 124, 425, 242);
-    Label3 = label(u"Label3"_s, u"Текущее слово :"_s, {8, 377, 126, 18});
+    List1->setGeometry(twipsRect(120, 1920, 6375, 3570));
+    Label3 = label(u"Label3"_s, u"Текущее слово :"_s, twipsRect(120, 5640, 1935, 255));
     Text1 = new QLineEdit(this);
     Text1->setObjectName(u"Text1"_s);
-    Text1->setGeometry(136, 375, 297, 22);
-    Command2 = button(u"Command2"_s, u"Добавить"_s, {8, 406, 80, 26});
-    Command6 = button(u"Command6"_s, u"Изменить"_s, {180, 406, 80, 26});
-    Command3 = button(u"Command3"_s, u"Удалить"_s, {353, 406, 80, 26});
-    Frame2 = separator(u"Frame2"_s, 442);
-    MagicButton1 = button(u"MagicButton1"_s, u"Сохранить"_s, {8, 466, 90, 28});
-    MagicButton2 = button(u"MagicButton2"_s, u"Закрыть"_s, {343, 466, 90, 28});
+    Text1->setGeometry(twipsRect(2040, 5640, 4455, 285));
+    Command2 = button(u"Command2"_s, u"Добавить"_s, twipsRect(120, 6120, 1065, 375));
+    Command6 = button(u"Command6"_s, u"Изменить"_s, twipsRect(2640, 6120, 960, 375));
+    Command3 = button(u"Command3"_s, u"Удалить"_s, twipsRect(5520, 6120, 960, 375));
+    Frame2 = separator(u"Frame2"_s, fromTwips(6720));
+    MagicButton1 = button(u"MagicButton1"_s, u"Сохранить"_s, twipsRect(120, 7080, 1200, 375));
+    MagicButton2 = button(u"MagicButton2"_s, u"Закрыть"_s, twipsRect(5280, 7080, 1200, 375));
 
     connect(Command1, &PictureButton::clicked, this, &WordBaseWindow::openCategory);
     connect(Command2, &PictureButton::clicked, this, &WordBaseWindow::addWord);
