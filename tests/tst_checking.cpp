@@ -1,5 +1,4 @@
-#include "checking/check_run.h"
-#include "checking/classification.h"
+#include "checking/check_engine.h"
 #include "checking/registrar_table.h"
 #include "checking/time_left.h"
 #include "common/name_list_view.h"
@@ -15,6 +14,7 @@
 #include <QFile>
 #include "support/program_folder.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,10 +33,16 @@ QList<RegistrarTable::Row> testRows()
             {u"http://r1/?q="_s, u"http://reg/?d="_s, u"&Next=1"_s, u"К сожален"_s, u"Поздравля"_s}};
 }
 
-const QString kTakenRow0 = u"<p>Домен занят</p>"_s;
-const QString kFreeRow0 = u"<p>Доменное имя свободно</p>"_s;
-const QString kFreeRow1 = u"<p>Поздравляем!</p>"_s;
-const QString kUnreachable = u"<h1>Сервер не найден</h1>"_s;
+const QString kTakenRow0 = u"Домен занят"_s;
+const QString kFreeRow0 = u"Доменное имя свободно"_s;
+const QString kFreeRow1 = u"Поздравляем!"_s;
+const QString kUnreachable = u"Сервер не найден"_s;
+
+// A whois page about a name, holding a marker.
+QString about(const QString &name, const QString &marker)
+{
+    return u"<html><body><h1>%1</h1><p>%2</p></body></html>"_s.arg(name, marker);
+}
 
 } // namespace
 
@@ -97,84 +103,44 @@ private slots:
         QCOMPARE(t.freeMarker(), u"Доменное имя свобо"_s);
     }
 
-    void classification_data()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<int>("row");
-        QTest::addColumn<QStringList>("taken");
-        QTest::addColumn<QStringList>("takenAfter");
-        QTest::addColumn<QStringList>("freeAfter");
-        QTest::addColumn<QStringList>("failedAfter");
-        QTest::addColumn<bool>("removed");
-
-        const QStringList none;
-        const QStringList cand{u"cand.ru"_s};
-        QTest::newRow("taken marker as a word prefix")
-            << u"Домен занят другим"_s << 0 << none << cand << none << none << true;
-        QTest::newRow("taken marker in another letter case")
-            << u"ДОМЕН ЗАНЯТ"_s << 0 << none << none << none << none << false;
-        QTest::newRow("row 1's free marker with row 1 current")
-            << kFreeRow1 << 1 << none << none << cand << none << true;
-        QTest::newRow("row 1's free marker with row 0 current")
-            << kFreeRow1 << 0 << none << none << none << none << false;
-        QTest::newRow("both markers: taken only, no empty free entry")
-            << kTakenRow0 + kFreeRow0 << 0 << none << cand << none << none << true;
-        QTest::newRow("unreachable: failed, candidate stays")
-            << kUnreachable << 0 << none << none << none << cand << false;
-        QTest::newRow("taken a, b, c and b again")
-            << kTakenRow0 << 0 << QStringList{u"a"_s, u"CAND.RU"_s, u"c"_s}
-            << QStringList{u"a"_s, u"c"_s, u"cand.ru"_s} << none << none << true;
-        QTest::newRow("taken a, b, c and a again")
-            << kTakenRow0 << 0 << QStringList{u"cand.ru"_s, u"b"_s, u"c"_s}
-            << QStringList{u"cand.ru"_s, u"b"_s, u"c"_s} << none << none << true;
-    }
-    void classification()
-    {
-        QFETCH(QString, page);
-        QFETCH(int, row);
-        QFETCH(QStringList, taken);
-        QFETCH(QStringList, takenAfter);
-        QFETCH(QStringList, freeAfter);
-        QFETCH(QStringList, failedAfter);
-        QFETCH(bool, removed);
-
-        table->selectRow(row);
-        w->List1->setNames({u"first.ru"_s, u"cand.ru"_s, u"last.ru"_s});
-        w->List1->select(1);
-        w->zanat->setNames(taken);
-        browser->arrive(page);
-        QCOMPARE(w->txt->text(), page);
-        QCOMPARE(w->zanat->names(), takenAfter);
-        QCOMPARE(w->svobod->names(), freeAfter);
-        QCOMPARE(w->error->names(), failedAfter);
-        QCOMPARE(w->List1->names().contains(u"cand.ru"_s), !removed);
-        QCOMPARE(w->List1->count(), removed ? 2 : 3);
-        for (NameListView *list : {w->zanat, w->svobod, w->error})
-            QCOMPARE(list->selectedIndex(), list->count() - 1);
-    }
-
     void unreachablePagesSlowTheRun()
     {
-        table->selectRow(0);
         w->List1->setNames({u"a.ru"_s});
+        press();
         for (int expected : {1900, 2900, 2900}) {
-            w->List1->select(0);
-            browser->arrive(kUnreachable);
+            browser->arrive(about(u"a.ru"_s, kUnreachable));
             QCOMPARE(w->timerPodbor->interval(), expected);
         }
         QCOMPARE(w->error->names(), (QStringList{u"a.ru"_s, u"a.ru"_s, u"a.ru"_s}));
         QCOMPARE(w->List1->names(), QStringList{u"a.ru"_s});
+        QVERIFY(w->zanat->names().isEmpty() && w->svobod->names().isEmpty());
     }
 
     void twoNotificationsForOnePageClassifyOnce()
     {
-        table->selectRow(0);
         w->List1->setNames({u"a.ru"_s, u"b.ru"_s});
-        w->List1->select(0);
-        browser->arrive(kFreeRow0);
-        browser->arrive(kFreeRow0);
+        press();
+        browser->arrive(about(u"a.ru"_s, kFreeRow0));
+        browser->arrive(about(u"a.ru"_s, kFreeRow0));
         QCOMPARE(w->svobod->names(), QStringList{u"a.ru"_s});
         QCOMPARE(w->List1->names(), QStringList{u"b.ru"_s});
+        QCOMPARE(w->txt->text(), about(u"a.ru"_s, kFreeRow0));
+    }
+
+    void theVerdictFollowsItsNameNotTheSelection()
+    {
+        // The user clicks another entry while a's page loads; then exports
+        // the remaining names, which selects the last one.
+        w->List1->setNames({u"a.ru"_s, u"b.ru"_s, u"c.ru"_s});
+        press();
+        w->List1->select(1);
+        desktop->answers = {folder->filePath(u"rest.txt"_s)};
+        w->mnuExportVar->trigger();
+        QCOMPARE(w->List1->selectedIndex(), 2);
+        browser->arrive(about(u"a.ru"_s, kFreeRow0));
+        QCOMPARE(w->svobod->names(), QStringList{u"a.ru"_s});
+        QCOMPARE(w->List1->names(), (QStringList{u"b.ru"_s, u"c.ru"_s}));
+        QCOMPARE(w->List1->selectedText(), u"c.ru"_s);
     }
 
     void timeLeft_data()
@@ -251,13 +217,13 @@ private slots:
         w->Check3->setChecked(noReport);
         w->List1->setNames({u"a.ru"_s, u"b.ru"_s, u"c.ru"_s});
         press();
-        browser->arrive(kTakenRow0);
+        browser->arrive(about(u"a.ru"_s, kTakenRow0));
         for (int i = 0; i < 3; ++i)
             tick(); // the first run advances at its third tick
-        browser->arrive(kFreeRow1);
+        browser->arrive(about(u"b.ru"_s, kFreeRow1));
         tick();
         tick();
-        browser->arrive(kFreeRow0);
+        browser->arrive(about(u"c.ru"_s, kFreeRow0));
         QCOMPARE(browser->visits,
                  (QStringList{u"http://r0/?q=a.ru"_s, u"http://r1/?q=b.ru"_s, u"http://r0/?q=c.ru"_s}));
         QVERIFY(w->timerPodbor->isActive());
@@ -291,7 +257,7 @@ private slots:
         press();
         for (int i = 0; i < 3; ++i)
             tick();
-        browser->arrive(kFreeRow1);
+        browser->arrive(about(u"b.ru"_s, kFreeRow1));
         tick();
         tick();
         QCOMPARE(browser->visits, (QStringList{u"http://r0/?q=a.ru"_s, u"http://r1/?q=b.ru"_s,
@@ -308,7 +274,7 @@ private slots:
         press();
         tick();
         QVERIFY(!w->timerPodbor->isActive());
-        browser->arrive(kFreeRow0);
+        browser->arrive(about(u"a.ru"_s, kFreeRow0));
         QCOMPARE(w->svobod->names(), QStringList{u"a.ru"_s});
     }
 

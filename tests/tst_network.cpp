@@ -1,4 +1,4 @@
-#include "checking/check_run.h"
+#include "checking/check_engine.h"
 #include "checking/network_browser.h"
 #include "checking/registrar_table.h"
 #include "common/cp1251.h"
@@ -56,14 +56,68 @@ TestHttpServer::Answer route(const QByteArray &path)
     }
     if (path == "/fast")
         return page(u"fast page"_s);
-    if (path == "/error") {
-        TestHttpServer::Answer a = page(u"<p>Внутренняя ошибка</p>"_s);
-        a.status = 500;
-        return a;
-    }
     if (path == "/huge") {
         TestHttpServer::Answer a;
         a.body = QByteArray(9 * 1024 * 1024, 'x');
+        return a;
+    }
+    const QString freePage = u"<p>a.ru: Доменное имя свободно</p>"_s;
+    if (path == "/reset") {
+        TestHttpServer::Answer a = page(freePage + QString(2000, u'x'));
+        a.cutAfter = 200;
+        return a;
+    }
+    if (path == "/404" || path == "/500") {
+        TestHttpServer::Answer a = page(freePage);
+        a.status = path.mid(1).toInt();
+        return a;
+    }
+    if (path == "/429") {
+        TestHttpServer::Answer a = page(u"<p>Слишком много запросов</p>"_s);
+        a.status = 429;
+        a.extraHeaders = "Retry-After: 120\r\n";
+        return a;
+    }
+    if (path == "/silent") {
+        TestHttpServer::Answer a = page(freePage);
+        a.bodyNever = true;
+        return a;
+    }
+    if (path == "/trickle") {
+        TestHttpServer::Answer a = page(freePage);
+        a.trickleMs = 100;
+        return a;
+    }
+    if (path == "/loop") {
+        TestHttpServer::Answer a;
+        a.status = 302;
+        a.extraHeaders = "Location: /loop\r\n";
+        return a;
+    }
+    if (path.startsWith("/away")) {
+        TestHttpServer::Answer a;
+        a.status = 302;
+        a.extraHeaders = "Location: http://localhost:" + path.mid(6) + "/meta\r\n";
+        return a;
+    }
+    if (path == "/file") {
+        TestHttpServer::Answer a;
+        a.status = 301;
+        a.extraHeaders = "Location: file:///etc/passwd\r\n";
+        return a;
+    }
+    if (path == "/badgzip") {
+        TestHttpServer::Answer a = page(u"x"_s);
+        a.body = QByteArray("this is not gzip at all, whatever the header says");
+        a.extraHeaders = "Content-Encoding: gzip\r\n";
+        return a;
+    }
+    if (path == "/wrongcharset") {
+        // The header says UTF-8; the page, its meta tag and its bytes say Windows-1251.
+        TestHttpServer::Answer a;
+        a.contentType = "text/html; charset=utf-8";
+        a.body = Cp1251::encode(u"<html><head><meta charset=\"windows-1251\"></head><body>a.ru: "
+                                u"Доменное имя свободно</body></html>"_s);
         return a;
     }
     return page(u"not here"_s);
@@ -91,8 +145,8 @@ private slots:
         QTest::newRow("windows-1251 by the header") << u"/w1251"_s << u"Домен занят"_s;
         QTest::newRow("windows-1251 without any charset") << u"/bare1251"_s << u"К сожалению"_s;
         QTest::newRow("UTF-8 by the meta tag") << u"/meta"_s << u"Доменное имя свободно"_s;
-        QTest::newRow("a redirect is followed") << u"/redirect"_s << u"Доменное имя свободно"_s;
-        QTest::newRow("an HTTP 500 page is still a page") << u"/error"_s << u"Внутренняя ошибка"_s;
+        QTest::newRow("a redirect within the host is followed") << u"/redirect"_s << u"Доменное имя свободно"_s;
+        QTest::newRow("a wrong charset in the header") << u"/wrongcharset"_s << u"Доменное имя свободно"_s;
     }
     void pages()
     {
@@ -105,6 +159,63 @@ private slots:
         QVERIFY(arrived.wait(5000));
         QVERIFY2(browser.markup().contains(expected), qPrintable(browser.markup()));
         QVERIFY(!browser.markup().contains(u"Сервер не найден"_s));
+        QCOMPARE(browser.page().delivery, Delivery::Whole);
+        QCOMPARE(browser.page().status, 200);
+        QCOMPARE(arrived.size(), 1);
+    }
+
+    void deliveries_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("delivery");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        const int broken = int(Delivery::Broken);
+        const int httpError = int(Delivery::HttpError);
+        QTest::newRow("reset in mid-body") << u"/reset"_s << broken << 0 << u"обрыв соединения"_s;
+        QTest::newRow("404 holding the free marker") << u"/404"_s << httpError << 404 << QString();
+        QTest::newRow("500 holding the free marker") << u"/500"_s << httpError << 500 << QString();
+        QTest::newRow("429 with Retry-After") << u"/429"_s << httpError << 429 << QString();
+        QTest::newRow("headers, then silence") << u"/silent"_s << broken << 0 << u"превышено время ожидания"_s;
+        QTest::newRow("one byte at a time") << u"/trickle"_s << broken << 0 << u"превышено время ожидания"_s;
+        QTest::newRow("over the size cap") << u"/huge"_s << broken << 0 << u"страница больше 8 МБ"_s;
+        QTest::newRow("redirect loop") << u"/loop"_s << broken << 0 << u"слишком много перенаправлений"_s;
+        QTest::newRow("redirect to another host") << u"/away"_s << broken << 0
+                                                  << u"перенаправление на другой сервер"_s;
+        QTest::newRow("redirect to file:") << u"/file"_s << broken << 0
+                                           << u"перенаправление на недопустимый адрес"_s;
+        QTest::newRow("a body that won't decompress") << u"/badgzip"_s << broken << 0 << QString();
+    }
+    void deliveries()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, delivery);
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        TestHttpServer server(route);
+        NetworkBrowser browser;
+        browser.setDeadline(1500); // one deadline from the navigate, shortened for the test
+        QSignalSpy arrived(&browser, &Browser::navigateComplete);
+        QString address = QString::fromLatin1(server.base()) + path;
+        if (path == u"/away"_s)
+            address += u'/' + QString::number(server.port());
+        const quint64 id = browser.navigate(address);
+        QVERIFY(arrived.wait(10000));
+        const PageLoad &page = browser.page();
+        QCOMPARE(page.id, id);
+        QCOMPARE(int(page.delivery), delivery);
+        if (delivery == int(Delivery::HttpError))
+            QCOMPARE(page.status, status);
+        if (!reason.isEmpty())
+            QCOMPARE(page.reason, reason);
+        if (delivery == int(Delivery::Broken)) {
+            QVERIFY(!page.reason.isEmpty());
+            QVERIFY(page.markup.contains(u"Сервер не найден"_s));
+            QVERIFY(!page.markup.contains(u"127.0.0.1"_s)); // the address is never repeated
+        }
+        if (path == u"/429"_s)
+            QCOMPARE(page.retryAfterSeconds, 120);
+        QTest::qWait(50);
         QCOMPARE(arrived.size(), 1);
     }
 
@@ -122,7 +233,9 @@ private slots:
         QSignalSpy arrived(&browser, &Browser::navigateComplete);
         browser.navigate(address);
         QVERIFY(arrived.wait(10000));
+        QCOMPARE(browser.page().delivery, Delivery::Broken);
         QVERIFY(browser.markup().contains(u"Сервер не найден"_s));
+        QVERIFY(!browser.markup().contains(address));
     }
 
     void aNewNavigateAbandonsTheSlowPage()
@@ -138,18 +251,6 @@ private slots:
         QTest::qWait(1200); // the slow page's answer comes and goes unseen
         QCOMPARE(arrived.size(), 1);
         QCOMPARE(browser.markup(), u"fast page"_s);
-    }
-
-    void anOverlongPageIsCut()
-    {
-        TestHttpServer server(route);
-        NetworkBrowser browser;
-        QSignalSpy arrived(&browser, &Browser::navigateComplete);
-        browser.navigate(QString::fromLatin1(server.base()) + u"/huge"_s);
-        QVERIFY(arrived.wait(10000));
-        QCOMPARE(browser.markup().size(), NetworkBrowser::kMaxPageBytes);
-        QTest::qWait(200);
-        QCOMPARE(arrived.size(), 1);
     }
 
     void aWholeRunAgainstALocalServer()

@@ -14,6 +14,7 @@
 #include "selection/selection_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
+#include "support/fake_browser.h"
 #include "support/fake_desktop.h"
 #include "support/files.h"
 #include "support/web_test_main.h"
@@ -43,6 +44,19 @@ bool viewerShown()
 QString pageText(const QString &path)
 {
     return Cp1251::decode(readBytes(path));
+}
+
+} // namespace
+
+namespace {
+
+// A run under way on a page-less browser, so the button reads "Остановить подбор".
+void startRun(SelectionWindow *w)
+{
+    w->setBrowser(new FakeBrowser(w));
+    w->List1->setNames({u"running.ru"_s});
+    w->Command1->click();
+    QCOMPARE(w->Command1->text(), u"Остановить подбор"_s);
 }
 
 } // namespace
@@ -269,7 +283,7 @@ private slots:
         w->svobod->setNames({QString(), u"free.ru"_s, u" "_s, QString(), u"сайт.рф"_s, u"名.com"_s});
         w->error->setNames({u" "_s, u"bad.ru"_s});
         w->Check1->setChecked(false);
-        w->Command1->setText(u"Остановить подбор"_s);
+        startRun(w);
         w->mnuOtchet->trigger();
         QCOMPARE(w->Command1->text(), u"Подбор"_s);
         QCOMPARE(w->zanat->names(), QStringList{u"taken.ru"_s});
@@ -296,7 +310,7 @@ private slots:
         MainWindow main;
         SelectionWindow *w = main.showSelection();
         w->zanat->setNames({u"taken.ru"_s});
-        w->Command1->setText(u"Остановить подбор"_s);
+        startRun(w);
         w->mnuOtchet->trigger();
         QCOMPARE(w->Command1->text(), u"Подбор"_s);
         QVERIFY(!QFile::exists(Paths::reportPageFile()));

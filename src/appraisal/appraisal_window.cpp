@@ -10,10 +10,9 @@
 #include "common/text_field.h"
 #include "common/text_file.h"
 #include "lists/list_files.h"
-#include "report/report_viewer.h"
 #include "shell/artwork.h"
 #include "shell/child_window.h"
-#include "shell/main_window.h"
+#include "common/workspace.h"
 #include "shell/picture_button.h"
 
 #include <QAction>
@@ -22,9 +21,9 @@
 
 using namespace Qt::StringLiterals;
 
-AppraisalWindow::AppraisalWindow(MainWindow *hub, QWidget *parent)
+AppraisalWindow::AppraisalWindow(Workspace *workspace, QWidget *parent)
     : QWidget(parent)
-    , m_hub(hub)
+    , m_hub(workspace)
 {
     setObjectName(u"frmOtsen"_s);
     setWindowTitle(u"Программа оценки доменных имён"_s);

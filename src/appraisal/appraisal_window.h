@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class HiddenTextField;
-class MainWindow;
+class Workspace;
 class NameListView;
 class PictureButton;
 class QAction;
@@ -17,7 +17,7 @@ class AppraisalWindow : public QWidget, public MenuOwner
 {
     Q_OBJECT
 public:
-    explicit AppraisalWindow(MainWindow *hub, QWidget *parent = nullptr);
+    explicit AppraisalWindow(Workspace *workspace, QWidget *parent = nullptr);
 
     QList<QAction *> menuBarActions() const override;
 
@@ -36,6 +36,6 @@ public:
     QAction *mnuClose;
 
 private:
-    MainWindow *m_hub;
+    Workspace *m_hub;
     QList<QAction *> m_menuBar;
 };

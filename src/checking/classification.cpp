@@ -1,63 +1,137 @@
 #include "checking/classification.h"
 
+#include "checking/page_reading.h"
 #include "common/name_list.h"
+
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
 namespace Classification {
+
+namespace {
+
+bool isNamePart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'-';
+}
+
+bool namedAt(QStringView text, QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+        const qsizetype after = at + name.size();
+        const bool startsWord = at == 0 || (!isNamePart(text[at - 1]) && text[at - 1] != u'.');
+        // A full stop right after the name may end a sentence, not a longer name.
+        const bool endsWord = after == text.size() || !isNamePart(text[after])
+                              ? (after == text.size() || text[after] != u'.' || after + 1 == text.size()
+                                 || !isNamePart(text[after + 1]))
+                              : false;
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 QString unreachableMarker()
 {
     return u"Сервер не найден"_s;
 }
 
-Marks findMarks(QStringView page, QStringView takenMarker, QStringView freeMarker)
+bool namesDomain(QStringView visibleText, const QString &name)
 {
-    auto holds = [page](QStringView marker) {
-        return !marker.isEmpty() && page.contains(marker, Qt::CaseSensitive);
-    };
-    return {holds(takenMarker), holds(freeMarker), holds(unreachableMarker())};
+    const QString lower = name.toLower();
+    if (namedAt(visibleText, lower))
+        return true;
+    const QString ace = QString::fromLatin1(QUrl::toAce(name)).toLower();
+    if (!ace.isEmpty() && ace != lower && namedAt(visibleText, ace))
+        return true;
+    const QString unicode = QUrl::fromAce(name.toLatin1()).toLower();
+    return !unicode.isEmpty() && unicode != lower && namedAt(visibleText, unicode);
 }
 
-Effect apply(const Marks &marks, const QString &candidate, bool selected, int interval, Lists &lists)
+bool saysBlocked(QStringView visibleText)
 {
-    Effect effect;
-    effect.interval = interval;
-    QString current = selected ? candidate : QString();
+    static const QStringList words{
+        u"превышен"_s,           u"лимит запросов"_s,        u"слишком много запросов"_s,
+        u"слишком частые"_s,     u"exceeded"_s,              u"too many requests"_s,
+        u"rate limit"_s,         u"captcha"_s,               u"капча"_s,
+        u"введите код"_s,        u"введите символы"_s,       u"введите текст с картинки"_s,
+        u"временно недоступ"_s,  u"технические работы"_s,    u"техническое обслуживание"_s,
+        u"service unavailable"_s, u"temporarily unavailable"_s, u"under maintenance"_s,
+        u"попробуйте позже"_s,   u"повторите попытку позже"_s, u"try again later"_s,
+    };
+    for (const QString &word : words)
+        if (visibleText.contains(word))
+            return true;
+    return false;
+}
 
-    if (marks.unreachable) {
-        lists.failed.append(current);
-        effect.failedChanged = true;
-        if (interval < 2000)
-            effect.interval = interval + 1000;
-    }
-    if (marks.taken) {
-        lists.taken.append(current);
-        effect.takenChanged = true;
-        if (selected)
-            effect.removeCandidate = true;
-        // Taken out of the list, nothing is selected any more.
-        selected = false;
-        current.clear();
-    }
-    if (marks.free) {
-        lists.free.append(current);
-        effect.freeChanged = true;
-        if (selected)
-            effect.removeCandidate = true;
+Judgement judge(const PageLoad &page, QStringView takenMarker, QStringView freeMarker,
+                const QString &candidate)
+{
+    switch (page.delivery) {
+    case Delivery::Broken:
+        return {Outcome::Failed, page.reason.isEmpty() ? unreachableMarker() : page.reason};
+    case Delivery::HttpError:
+        if (page.status == 429 || page.status == 503)
+            return {Outcome::Blocked, u"HTTP %1"_s.arg(page.status), page.retryAfterSeconds};
+        return {Outcome::NoAnswer, u"HTTP %1"_s.arg(page.status)};
+    case Delivery::Whole:
+        break;
     }
 
+    // A no-break space reads as a space, as it shows.
+    QString shown = PageReading::resolveReferences(page.markup);
+    shown.replace(QChar(0xA0), u' ');
+    if (shown.contains(unreachableMarker()))
+        return {Outcome::Failed, unreachableMarker()};
+    const QString visible = PageReading::visibleText(page.markup);
+    if (saysBlocked(visible))
+        return {Outcome::Blocked, u"сервис ограничил частоту запросов"_s};
+    const bool taken = !takenMarker.isEmpty() && shown.contains(takenMarker);
+    const bool free = !freeMarker.isEmpty() && shown.contains(freeMarker);
+    if (!taken && !free)
+        return {Outcome::NoAnswer, u"на странице нет ответа"_s};
+    if (!namesDomain(visible, candidate))
+        return {Outcome::NoAnswer, u"страница не называет имя"_s};
+    return {taken ? Outcome::Taken : Outcome::Free, {}};
+}
+
+Changed file(Outcome outcome, const QString &candidate, Lists &lists)
+{
+    Changed changed;
+    switch (outcome) {
+    case Outcome::Taken:
+        lists.taken.append(candidate);
+        changed.taken = true;
+        break;
+    case Outcome::Free:
+        lists.free.append(candidate);
+        changed.free = true;
+        break;
+    case Outcome::Failed:
+        lists.failed.append(candidate);
+        changed.failed = true;
+        break;
+    case Outcome::NoAnswer:
+    case Outcome::Blocked:
+        break;
+    }
     if (NameList::removeDuplicates(lists.taken) > 0)
-        effect.takenChanged = true;
+        changed.taken = true;
     if (NameList::removeDuplicates(lists.free) > 0)
-        effect.freeChanged = true;
+        changed.free = true;
     if (NameList::sweepBlanks(lists.taken) > 0)
-        effect.takenChanged = true;
+        changed.taken = true;
     if (NameList::sweepBlanks(lists.free) > 0)
-        effect.freeChanged = true;
+        changed.free = true;
     if (NameList::sweepBlanks(lists.failed) > 0)
-        effect.failedChanged = true;
-    return effect;
+        changed.failed = true;
+    return changed;
 }
 
 } // namespace Classification

@@ -1,24 +1,44 @@
 #pragma once
 
+#include "checking/browser.h"
+
 #include <QString>
 #include <QStringList>
 
-// Sorting one arrived whois page: which of the current row's markers it
-// holds, and what that does to the candidate and the result lists.
+// What one arrived whois page proves about the name it was loaded for.
 namespace Classification {
 
 // The text a browser shows for a server that can't be reached.
 QString unreachableMarker();
 
-struct Marks
-{
-    bool taken = false;
-    bool free = false;
-    bool unreachable = false;
+enum class Outcome {
+    Taken,
+    Free,
+    Failed,   // the server could not be reached, or said so itself
+    NoAnswer, // the page proves nothing: the name stays for a later attempt
+    Blocked,  // the service limits requests or is down for now: wait, then ask again
 };
 
-// Exact, case-sensitive searches; an empty marker is found nowhere.
-Marks findMarks(QStringView page, QStringView takenMarker, QStringView freeMarker);
+struct Judgement
+{
+    Outcome outcome = Outcome::NoAnswer;
+    QString reason;             // in words for the user
+    int retryAfterSeconds = -1; // for a blocked page, when the server said
+};
+
+// Judges a page against the markers of the registrar row it was loaded
+// with. Only a whole answer can give a verdict, and only one whose visible
+// text names the candidate; a page that holds both markers counts as taken.
+Judgement judge(const PageLoad &page, QStringView takenMarker, QStringView freeMarker,
+                const QString &candidate);
+
+// Whether a page's visible text (as PageReading gives it) names a domain
+// name as a word of its own, in any letter case or in its ASCII form.
+bool namesDomain(QStringView visibleText, const QString &name);
+
+// Whether a page's visible text says the service is limiting requests, wants
+// a captcha, or is down for a while.
+bool saysBlocked(QStringView visibleText);
 
 struct Lists
 {
@@ -27,18 +47,16 @@ struct Lists
     QStringList failed;
 };
 
-struct Effect
+struct Changed
 {
-    bool removeCandidate = false; // the selected candidate leaves the candidate list
-    int interval = 0;             // the check timer's interval afterwards
-    bool takenChanged = false;
-    bool freeChanged = false;
-    bool failedChanged = false;
+    bool taken = false;
+    bool free = false;
+    bool failed = false;
 };
 
-// Applies one page to the lists. `candidate` is the selected candidate's text,
-// `selected` whether anything is selected at all; `interval` is the check
-// timer's interval before the page.
-Effect apply(const Marks &marks, const QString &candidate, bool selected, int interval, Lists &lists);
+// Files a verdict under the candidate's text, then tidies the lists as after
+// every page: duplicates out of the taken and free lists, blanks out of all
+// three, so a blank candidate leaves no trace.
+Changed file(Outcome outcome, const QString &candidate, Lists &lists);
 
 } // namespace Classification

@@ -1,54 +1,39 @@
 #include "checking/network_browser.h"
 
-#include "common/cp1251.h"
+#include "checking/classification.h"
+#include "checking/page_reading.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStringDecoder>
 #include <QTimer>
-#include <QUrl>
-
-#include <cctype>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The charset named after "charset=" in a text, or nothing.
-QByteArray charsetIn(QByteArrayView text)
+QString reasonFor(QNetworkReply::NetworkError error, const QString &detail)
 {
-    const QByteArray lower = text.toByteArray().toLower();
-    const qsizetype at = lower.indexOf("charset=");
-    if (at < 0)
-        return {};
-    qsizetype start = at + 8;
-    while (start < lower.size() && (lower[start] == '"' || lower[start] == '\'' || lower[start] == ' '))
-        ++start;
-    qsizetype end = start;
-    while (end < lower.size()
-           && (std::isalnum(static_cast<unsigned char>(lower[end])) || lower[end] == '-'
-               || lower[end] == '_' || lower[end] == ':' || lower[end] == '.'))
-        ++end;
-    return lower.mid(start, end - start);
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError: return u"соединение отклонено"_s;
+    case QNetworkReply::RemoteHostClosedError: return u"обрыв соединения"_s;
+    case QNetworkReply::HostNotFoundError: return u"сервер не найден"_s;
+    case QNetworkReply::TimeoutError: return u"превышено время ожидания"_s;
+    case QNetworkReply::SslHandshakeFailedError: return u"ошибка защищённого соединения"_s;
+    case QNetworkReply::TooManyRedirectsError: return u"слишком много перенаправлений"_s;
+    case QNetworkReply::InsecureRedirectError: return u"перенаправление на незащищённый адрес"_s;
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError: return u"недопустимый адрес"_s;
+    default: return u"ошибка сети: %1"_s.arg(detail);
+    }
 }
 
-bool isWindows1251(const QByteArray &charset)
+// The seconds of a Retry-After header, -1 when there is none or it is a date.
+int retryAfter(const QNetworkReply *reply)
 {
-    return charset == "windows-1251" || charset == "cp1251" || charset == "x-cp1251";
-}
-
-std::optional<QString> decodeAs(const QByteArray &charset, const QByteArray &body)
-{
-    if (charset.isEmpty())
-        return std::nullopt;
-    if (isWindows1251(charset))
-        return Cp1251::decode(body);
-    QStringDecoder decoder(charset.constData());
-    if (!decoder.isValid())
-        return std::nullopt;
-    return QString(decoder.decode(body));
+    bool ok = false;
+    const int seconds = reply->rawHeader("Retry-After").trimmed().toInt(&ok);
+    return ok && seconds >= 0 ? seconds : -1;
 }
 
 } // namespace
@@ -56,9 +41,15 @@ std::optional<QString> decodeAs(const QByteArray &charset, const QByteArray &bod
 NetworkBrowser::NetworkBrowser(QObject *parent)
     : Browser(parent)
     , m_network(new QNetworkAccessManager(this))
+    , m_deadline(new QTimer(this))
 {
-    // Redirects are followed wherever they lead, as a browser does.
-    m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Redirects are followed here, one by one, so each can be checked.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] {
+        if (m_reply)
+            broken(u"превышено время ожидания"_s);
+    });
 }
 
 NetworkBrowser::~NetworkBrowser()
@@ -66,27 +57,13 @@ NetworkBrowser::~NetworkBrowser()
     abandon();
 }
 
-QString NetworkBrowser::decodePage(const QByteArray &body, const QByteArray &contentType)
+QString NetworkBrowser::unreachablePage(const QString &reason)
 {
-    if (auto text = decodeAs(charsetIn(contentType), body))
-        return *text;
-    if (auto text = decodeAs(charsetIn(QByteArrayView(body).first(std::min<qsizetype>(body.size(), 4096))), body))
-        return *text;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(body);
-    if (!utf8.hasError())
-        return text;
-    return Cp1251::decode(body);
+    return u"<html><head><title>%1</title></head><body><h1>%1</h1><p>%2</p></body></html>"_s.arg(
+        Classification::unreachableMarker(), reason.toHtmlEscaped());
 }
 
-QString NetworkBrowser::unreachablePage(const QString &address, const QString &reason)
-{
-    return u"<html><head><title>Сервер не найден</title></head><body><h1>Сервер не найден</h1>"
-           u"<p>Не удалось открыть страницу %1</p><p>%2</p></body></html>"_s
-        .arg(address.toHtmlEscaped(), reason.toHtmlEscaped());
-}
-
-void NetworkBrowser::navigate(const QString &address)
+quint64 NetworkBrowser::navigate(const QString &address)
 {
     // A new address starts a new history branch, as in any browser.
     while (m_history.size() > m_position + 1)
@@ -94,6 +71,7 @@ void NetworkBrowser::navigate(const QString &address)
     m_history.append(address);
     m_position = int(m_history.size()) - 1;
     load(address);
+    return m_loading.id;
 }
 
 void NetworkBrowser::goBack()
@@ -116,6 +94,7 @@ void NetworkBrowser::reload()
 
 void NetworkBrowser::abandon()
 {
+    m_deadline->stop();
     if (!m_reply)
         return;
     QNetworkReply *reply = m_reply;
@@ -128,57 +107,121 @@ void NetworkBrowser::abandon()
 void NetworkBrowser::load(const QString &address)
 {
     abandon();
-    m_body.clear();
-    m_cut = false;
+    m_loading = {};
+    m_loading.id = ++m_lastId;
+    m_loading.address = address;
+    m_redirects = 0;
     emit statusTextChange(u"Открывается страница %1"_s.arg(address));
+    m_asked = QUrl(address, QUrl::TolerantMode);
+    const QString scheme = m_asked.scheme().toLower();
+    if (!m_asked.isValid() || (scheme != u"http"_s && scheme != u"https"_s) || m_asked.host().isEmpty()) {
+        // Answered on the next turn of the event loop, as a real load would be.
+        const quint64 id = m_loading.id;
+        QTimer::singleShot(0, this, [this, id] {
+            if (m_loading.id == id && !m_reply)
+                broken(u"недопустимый адрес"_s);
+        });
+        return;
+    }
+    m_deadline->start(m_deadlineMs);
+    request(m_asked);
+}
 
-    const QUrl url(address, QUrl::TolerantMode);
+void NetworkBrowser::request(const QUrl &url)
+{
+    m_body.clear();
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       u"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
                       u"Chrome/120.0 Safari/537.36"_s);
     request.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     request.setRawHeader("Accept-Language", "ru-RU,ru;q=0.9,en;q=0.5");
-    request.setTransferTimeout(kTimeoutMs);
 
     QNetworkReply *reply = m_network->get(request);
     m_reply = reply;
-    connect(reply, &QNetworkReply::redirected, reply, &QNetworkReply::redirectAllowed);
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         if (reply != m_reply)
             return;
-        const qint64 room = kMaxPageBytes - m_body.size();
-        m_body.append(reply->read(std::max<qint64>(room, 0)));
-        if (m_body.size() >= kMaxPageBytes) {
-            // Enough of it: the rest of an overlong page is not kept.
-            m_cut = true;
-            reply->disconnect(this);
-            reply->abort();
-            arrived();
-        }
+        m_body.append(reply->read(kMaxPageBytes + 1 - m_body.size()));
+        if (m_body.size() > kMaxPageBytes)
+            broken(u"страница больше 8 МБ"_s);
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         if (reply == m_reply)
-            arrived();
+            finished(reply);
     });
 }
 
-void NetworkBrowser::arrived()
+void NetworkBrowser::finished(QNetworkReply *reply)
 {
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    if (!reply)
+    m_body.append(reply->read(kMaxPageBytes + 1 - m_body.size()));
+    if (m_body.size() > kMaxPageBytes) {
+        broken(u"страница больше 8 МБ"_s);
         return;
-    if (!m_cut)
-        m_body.append(reply->readAll().left(std::max<qint64>(kMaxPageBytes - m_body.size(), 0)));
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    m_location = reply->url().toString();
-    if (status.isValid() || m_cut)
-        m_markup = decodePage(m_body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
-    else
-        m_markup = unreachablePage(reply->request().url().toString(), reply->errorString());
-    m_body.clear();
+    }
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    const QNetworkReply::NetworkError error = reply->error();
+
+    if (status >= 300 && status < 400 && reply->hasRawHeader("Location")) {
+        const QUrl next = reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+        const QString scheme = next.scheme().toLower();
+        if (++m_redirects > kMaxRedirects) {
+            broken(u"слишком много перенаправлений"_s);
+        } else if (scheme != u"http"_s && scheme != u"https"_s) {
+            broken(u"перенаправление на недопустимый адрес"_s);
+        } else if (next.host().compare(m_asked.host(), Qt::CaseInsensitive) != 0) {
+            broken(u"перенаправление на другой сервер"_s);
+        } else {
+            reply->disconnect(this);
+            reply->deleteLater();
+            m_reply = nullptr;
+            request(next);
+        }
+        return;
+    }
+
+    // No status, or a 200 whose body was cut short or would not decompress:
+    // no answer at all. Any other status is an answer without a verdict.
+    if (status == 0 || (status == 200 && error != QNetworkReply::NoError)) {
+        broken(reasonFor(error, reply->errorString()));
+        return;
+    }
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool compressed = reply->attribute(QNetworkRequest::OriginalContentLengthAttribute).isValid();
+    if (status == 200 && announced.isValid() && !compressed && m_body.size() < announced.toLongLong()) {
+        broken(u"обрыв соединения"_s);
+        return;
+    }
+
+    PageLoad page = m_loading;
+    page.finalAddress = reply->url().toString();
+    page.status = status;
+    page.retryAfterSeconds = retryAfter(reply);
+    page.delivery = status == 200 ? Delivery::Whole : Delivery::HttpError;
+    page.markup = PageReading::decode(m_body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    m_deadline->stop();
+    m_reply = nullptr;
     reply->deleteLater();
+    m_body.clear();
+    arrive(std::move(page));
+}
+
+void NetworkBrowser::broken(const QString &reason)
+{
+    PageLoad page = m_loading;
+    page.finalAddress = m_reply ? m_reply->url().toString() : m_loading.address;
+    page.delivery = Delivery::Broken;
+    page.reason = reason;
+    page.markup = unreachablePage(reason);
+    abandon();
+    m_body.clear();
+    arrive(std::move(page));
+}
+
+void NetworkBrowser::arrive(PageLoad page)
+{
+    m_page = std::move(page);
     emit statusTextChange(u"Готово"_s);
     emit navigateComplete();
 }

@@ -5,12 +5,16 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 // Loads pages over HTTP the way one browser tab does: a new address abandons
 // the page still loading, so a late page never arrives after a newer request.
+// It says how each load ended, and calls a load whole only when it is: HTTP
+// 200, the body complete, on the host that was asked, within one deadline.
 class NetworkBrowser : public Browser
 {
     Q_OBJECT
@@ -19,31 +23,39 @@ public:
     ~NetworkBrowser() override;
 
     static constexpr qint64 kMaxPageBytes = 8 * 1024 * 1024;
-    static constexpr int kTimeoutMs = 30000; // a page that stalls this long counts as unreachable
+    static constexpr int kDeadlineMs = 30000; // from the navigate, however slowly bytes come
+    static constexpr int kMaxRedirects = 10;
 
-    void navigate(const QString &address) override;
-    QString markup() const override { return m_markup; }
-    QString locationUrl() const override { return m_location; }
+    quint64 navigate(const QString &address) override;
+    const PageLoad &page() const override { return m_page; }
+    QString locationUrl() const override { return m_page.finalAddress; }
     void goBack() override;
     void goForward() override;
     void reload() override;
 
-    // The text of a page in the charset its header names, else its meta
-    // charset, else UTF-8 when it is valid UTF-8, else Windows-1251.
-    static QString decodePage(const QByteArray &body, const QByteArray &contentType);
-    static QString unreachablePage(const QString &address, const QString &reason);
+    void setDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
+
+    // The browser's own page for a load that broke; it never repeats the address.
+    static QString unreachablePage(const QString &reason);
 
 private:
     void load(const QString &address);
+    void request(const QUrl &url);
     void abandon();
-    void arrived();
+    void finished(QNetworkReply *reply);
+    void broken(const QString &reason);
+    void arrive(PageLoad page);
 
     QNetworkAccessManager *m_network;
+    QTimer *m_deadline;
+    int m_deadlineMs = kDeadlineMs;
     QPointer<QNetworkReply> m_reply;
+    quint64 m_lastId = 0;
+    PageLoad m_loading; // the load under way
+    QUrl m_asked;
+    int m_redirects = 0;
     QByteArray m_body;
-    bool m_cut = false;
-    QString m_markup;
-    QString m_location;
+    PageLoad m_page; // the page that arrived last
     QStringList m_history;
     int m_position = -1;
 };

@@ -2,6 +2,8 @@
 
 #include "common/constants.h"
 
+#include <QUrl>
+
 using namespace Qt::StringLiterals;
 
 RegistrarTable::RegistrarTable(QList<Row> rows)
@@ -13,11 +15,13 @@ QList<RegistrarTable::Row> RegistrarTable::builtInRows()
 {
     const QString registrar = QString::fromUtf16(Outside::kRegistrarSite);
     const QString registration = registrar + u"/manager/registration.cgi?step=new_srv&new_domain="_s;
+    const QString taken = QString::fromUtf16(Outside::kKnownTakenName);
+    const QString free = QString::fromUtf16(Outside::kKnownFreeName);
     return {
         {registrar + u"/whois/?query="_s, registration, u"&Next=1"_s, u"Домен зан"_s,
-         u"Доменное имя свобо"_s},
+         u"Доменное имя свобо"_s, taken, free},
         {QString::fromUtf16(Outside::kWhoisLookupSite) + u"/index.php?domain="_s, registration,
-         u"&Next=1"_s, u"К сожален"_s, u"Поздравля"_s},
+         u"&Next=1"_s, u"К сожален"_s, u"Поздравля"_s, taken, free},
     };
 }
 
@@ -52,6 +56,12 @@ QString RegistrarTable::freeMarker() const { return current() ? current()->freeM
 QString RegistrarTable::checkUrl(const QString &name) const
 {
     return checkPrefix() + name;
+}
+
+QString RegistrarTable::serviceName(int index) const
+{
+    const QString host = QUrl(m_rows[index].checkPrefix).host();
+    return host.isEmpty() ? m_rows[index].checkPrefix : host;
 }
 
 QString RegistrarTable::registrationUrl(const QString &name) const

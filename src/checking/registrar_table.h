@@ -15,6 +15,10 @@ public:
         QString registrationSuffix; // query text after the name
         QString takenMarker;
         QString freeMarker;
+        // The self-check: a name the service must call taken and one it must
+        // call free. A row without them is trusted as it is.
+        QString knownTaken = {};
+        QString knownFree = {};
     };
 
     explicit RegistrarTable(QList<Row> rows);
@@ -37,6 +41,9 @@ public:
     QString freeMarker() const;
 
     QString checkUrl(const QString &name) const;
+    const Row &row(int index) const { return m_rows[index]; }
+    // The service's host, for messages.
+    QString serviceName(int index) const;
     QString registrationUrl(const QString &name) const;
 
 private:

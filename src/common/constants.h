@@ -16,6 +16,11 @@ inline constexpr char16_t kWallet[] = u"Z417305526884";
 inline constexpr char16_t kRegistrarSite[] = u"https://www.nic.ru";
 inline constexpr char16_t kWhoisLookupSite[] = u"http://www.whois-service.ru";
 
+// Names each whois service checks before it is trusted: one that has been
+// registered for decades, and one no one will ever hold.
+inline constexpr char16_t kKnownTakenName[] = u"yandex.ru";
+inline constexpr char16_t kKnownFreeName[] = u"tarvelin-samoproverka-q7x2m9k4w8z1v5n3.ru";
+
 // Services linked from every row of the report.
 inline constexpr char16_t kWebArchivePrefix[] = u"http://web.archive.org/web/*/";
 inline constexpr char16_t kCounterPrefix[] = u"http://www.yandex.ru/cycounter?";

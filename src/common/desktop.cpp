@@ -16,6 +16,7 @@ public:
     QString askOpenFile(const QString &, const QString &) override { return {}; }
     QString askSaveFile(const QString &, const QString &) override { return {}; }
     void openUrl(const QUrl &) override {}
+    bool askYesNo(const QString &, const QString &) override { return false; }
 
 private:
     static void tell(const QString &title, const QString &text)

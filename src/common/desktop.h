@@ -19,6 +19,8 @@ public:
     virtual QString askOpenFile(const QString &title, const QString &filter) = 0;
     virtual QString askSaveFile(const QString &title, const QString &filter) = 0;
     virtual void openUrl(const QUrl &url) = 0;
+    // A question with "Да" and "Нет"; true for yes.
+    virtual bool askYesNo(const QString &title, const QString &text) = 0;
 
     static DesktopServices &current();
     // The caller keeps ownership; nullptr returns to the quiet fallback.

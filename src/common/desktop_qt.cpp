@@ -25,6 +25,13 @@ QString QtDesktopServices::askSaveFile(const QString &title, const QString &filt
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(), filter);
 }
 
+bool QtDesktopServices::askYesNo(const QString &title, const QString &text)
+{
+    return QMessageBox::question(QApplication::activeWindow(), title, text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+           == QMessageBox::Yes;
+}
+
 void QtDesktopServices::openUrl(const QUrl &url)
 {
     QDesktopServices::openUrl(url);

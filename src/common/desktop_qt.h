@@ -11,4 +11,5 @@ public:
     QString askOpenFile(const QString &title, const QString &filter) override;
     QString askSaveFile(const QString &title, const QString &filter) override;
     void openUrl(const QUrl &url) override;
+    bool askYesNo(const QString &title, const QString &text) override;
 };

@@ -1,48 +1,8 @@
 #include "common/name_list_view.h"
 
-#include <QAbstractListModel>
+#include "common/name_list_model.h"
 
-// A plain list of texts whose appends and removals reach the view as one
-// change each, so a selection survives them the way a list box keeps it.
-class NameListModel final : public QAbstractListModel
-{
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    QStringList texts;
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(texts.size());
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= texts.size())
-            return {};
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return texts.at(index.row());
-        return {};
-    }
-    void reset(const QStringList &list)
-    {
-        beginResetModel();
-        texts = list;
-        endResetModel();
-    }
-    void append(const QStringList &list)
-    {
-        const int first = int(texts.size());
-        beginInsertRows({}, first, first + int(list.size()) - 1);
-        texts.append(list);
-        endInsertRows();
-    }
-    void remove(int row)
-    {
-        beginRemoveRows({}, row, row);
-        texts.removeAt(row);
-        endRemoveRows();
-    }
-};
+#include <QItemSelectionModel>
 
 NameListView::NameListView(QWidget *parent)
     : QListView(parent)
@@ -56,18 +16,29 @@ NameListView::NameListView(QWidget *parent)
             [this] { emit selectionChangedTo(selectedIndex()); });
 }
 
-QStringList NameListView::names() const { return m_model->texts; }
+void NameListView::share(NameListModel *model, QItemSelectionModel *selection)
+{
+    QItemSelectionModel *own = selectionModel();
+    m_model = model;
+    setModel(model);
+    setSelectionModel(selection);
+    delete own;
+    connect(selection, &QItemSelectionModel::selectionChanged, this,
+            [this] { emit selectionChangedTo(selectedIndex()); });
+}
 
-int NameListView::count() const { return int(m_model->texts.size()); }
+QStringList NameListView::names() const { return m_model->names(); }
 
-QString NameListView::at(int row) const { return m_model->texts.value(row); }
+int NameListView::count() const { return m_model->count(); }
+
+QString NameListView::at(int row) const { return m_model->at(row); }
 
 void NameListView::setNames(const QStringList &names)
 {
     // A reset loses the selection; keep it on the same entry when it stayed.
     const int row = selectedIndex();
     const QString text = row >= 0 ? at(row) : QString();
-    m_model->reset(names);
+    m_model->replace(names);
     if (row < 0)
         return;
     if (row < count() && at(row) == text)
@@ -92,7 +63,7 @@ void NameListView::removeAt(int row)
     // Clearing first keeps the view from moving the selection to a neighbour.
     if (selectedIndex() == row)
         selectionModel()->clear();
-    m_model->remove(row);
+    m_model->removeAt(row);
 }
 
 void NameListView::clear() { m_model->reset({}); }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class NameListModel;
+class QItemSelectionModel;
 
 // A single-selection list of names. Its texts live in a string model, so
 // replacing 32,767 entries or removing one is one model change, not thousands
@@ -13,6 +14,10 @@ class NameListView : public QListView
     Q_OBJECT
 public:
     explicit NameListView(QWidget *parent = nullptr);
+
+    // Shows a list that another object keeps, with that object's selection.
+    void share(NameListModel *model, QItemSelectionModel *selection);
+    NameListModel *nameModel() const { return m_model; }
 
     QStringList names() const;
     int count() const;

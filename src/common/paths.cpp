@@ -38,5 +38,6 @@ QString reportPageFile() { return inProgram(u"/temp/otch.htm"_s); }
 QString headFile() { return inProgram(u"/temp/up.htm"_s); }
 QString tailFile() { return inProgram(u"/temp/down.htm"_s); }
 QString gaugeImageFile(int picture) { return inProgram(u"/temp/p%1.jpg"_s.arg(picture)); }
+QString journalFile() { return inProgram(u"/podbor.db"_s); }
 
 } // namespace Paths

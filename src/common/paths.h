@@ -18,5 +18,6 @@ QString reportPageFile();              // temp/otch.htm
 QString headFile();                    // temp/up.htm
 QString tailFile();                    // temp/down.htm
 QString gaugeImageFile(int picture);   // temp/p<N>.jpg
+QString journalFile();                 // podbor.db, the journal of check runs
 
 } // namespace Paths

@@ -1,22 +1,22 @@
 #include "selection/selection_window.h"
 
-#include "checking/check_run.h"
+#include "checking/check_engine.h"
+#include "checking/clock.h"
 #include "checking/network_browser.h"
 #include "checking/registrar_table.h"
+#include "checking/run_journal.h"
 #include "common/desktop.h"
 #include "common/paths.h"
 #include "lists/list_files.h"
 #include "wordbase/wordbase_files.h"
-#include "wordbase/wordbase_window.h"
 #include "common/text_file.h"
 #include "report/report_page.h"
-#include "report/report_viewer.h"
 #include "common/name_list.h"
 #include "common/name_list_view.h"
 #include "common/text_field.h"
 #include "selection/forming.h"
+#include "common/workspace.h"
 #include "shell/child_window.h"
-#include "shell/main_window.h"
 #include "shell/picture_button.h"
 
 #include <QAction>
@@ -64,9 +64,31 @@ NameListView *nameList(QWidget *parent, const QString &name, QRect geometry)
 
 } // namespace
 
-SelectionWindow::SelectionWindow(MainWindow *hub, QWidget *parent)
+// The window's side of the check run: forming before a start, and the report.
+class SelectionWindow::RunHost final : public CheckEngine::Host
+{
+public:
+    explicit RunHost(SelectionWindow &window)
+        : m_window(window)
+    {
+    }
+    void formFromKeyword() override
+    {
+        if (m_window.key1->text().isEmpty())
+            return;
+        m_window.formList();
+        m_window.key1->clear();
+    }
+    bool reportWanted() const override { return !m_window.Check3->isChecked(); }
+    void makeReport() override { m_window.makeReport(); }
+
+private:
+    SelectionWindow &m_window;
+};
+
+SelectionWindow::SelectionWindow(Workspace *workspace, QWidget *parent)
     : QWidget(parent)
-    , m_hub(hub)
+    , m_hub(workspace)
 {
     setObjectName(u"frmPodbor"_s);
     setWindowTitle(u"Программа подбора доменных имён"_s);
@@ -78,8 +100,7 @@ SelectionWindow::SelectionWindow(MainWindow *hub, QWidget *parent)
 
     buildControls();
     buildMenu();
-    m_run = new CheckRun(*this, RegistrarTable::shared(), *wb);
-    connect(Command1, &PictureButton::clicked, m_run, &CheckRun::press);
+    buildCheckRun();
 
     // Open: the standard method; everything else as built. The word-base
     // choice starts out watching the method list.
@@ -97,9 +118,57 @@ SelectionWindow::SelectionWindow(MainWindow *hub, QWidget *parent)
     connect(Timer1, &QTimer::timeout, this, &SelectionWindow::watcherTick);
     connect(MagicButton3, &PictureButton::clicked, this, &SelectionWindow::chooseBase);
     Timer1->start();
+    offerInterruptedRun();
 }
 
-SelectionWindow::~SelectionWindow() = default;
+SelectionWindow::~SelectionWindow()
+{
+    // The run goes first: it holds the clock, the journal and the lists the views show.
+    delete m_run;
+    delete m_journal;
+    delete m_clock;
+    delete m_runHost;
+}
+
+void SelectionWindow::buildCheckRun()
+{
+    m_clock = new TimerClock(*timerPodbor);
+    m_journal = new RunJournal(Paths::journalFile());
+    m_run = new CheckEngine(RegistrarTable::shared(), *wb, *m_clock, this);
+    m_run->setJournal(m_journal);
+    m_runHost = new RunHost(*this);
+    m_run->setHost(m_runHost);
+
+    using List = CheckEngine::List;
+    for (auto [view, list] : {std::pair{List1, List::Candidates}, std::pair{zanat, List::Taken},
+                              std::pair{svobod, List::Free}, std::pair{error, List::Failed}})
+        view->share(m_run->model(list), m_run->selection(list));
+
+    connect(Command1, &PictureButton::clicked, m_run, &CheckEngine::press);
+    connect(timerPodbor, &QTimer::timeout, m_run, &CheckEngine::tick);
+    connect(m_run, &CheckEngine::captionChanged, Command1, &PictureButton::setText);
+    connect(m_run, &CheckEngine::progressChanged, this, [this] {
+        ProgressBar1->setMaximum(m_run->progressMaximum());
+        ProgressBar1->setValue(m_run->progressValue());
+        ProgressBar1->setVisible(m_run->progressShown());
+    });
+    connect(m_run, &CheckEngine::labelChanged, this, [this] {
+        Label10->setText(m_run->label());
+        Label10->setVisible(m_run->labelShown());
+    });
+    connect(m_run, &CheckEngine::pageRead, this, [this] { txt->setText(m_run->lastMarkup()); });
+}
+
+void SelectionWindow::offerInterruptedRun()
+{
+    const std::optional<RunJournal::State> interrupted = m_run->interruptedRun();
+    if (!interrupted)
+        return;
+    if (DesktopServices::current().askYesNo(windowTitle(), u"Продолжить прерванный подбор?"_s))
+        m_run->restore(*interrupted);
+    else
+        m_run->discardInterrupted();
+}
 
 QLabel *SelectionWindow::caption(const QString &text, QRect geometry)
 {
@@ -289,7 +358,7 @@ void SelectionWindow::buildMenu()
     mnuBaze = ChildWindow::addEntry(bases, u"mnuBaze"_s, u"База слов"_s);
     connect(mnuBaze, &QAction::triggered, this, [this] {
         if (m_hub)
-            m_hub->showWordBase();
+            m_hub->openWordBase();
     });
 
     mnuOtchet = new QAction(u"Отчёт"_s, this);
@@ -300,7 +369,7 @@ void SelectionWindow::buildMenu()
     mnuAbout = ChildWindow::addEntry(help, u"mnuAbout"_s, u"О программе"_s);
     connect(mnuAbout, &QAction::triggered, this, [this] {
         if (m_hub)
-            m_hub->showAbout();
+            m_hub->openAbout();
     });
     mnuHelp = ChildWindow::addEntry(help, u"mnuHelp"_s, u"Справка"_s);
     connect(mnuHelp, &QAction::triggered, this, [this] {
@@ -406,7 +475,7 @@ void SelectionWindow::setRegistrarTable(RegistrarTable *table)
 
 void SelectionWindow::makeReport()
 {
-    Command1->setText(CheckRun::idleCaption());
+    m_run->showIdleCaption();
     if (svobod->count() == 0 && Check1->isChecked())
         return;
     textOtch->clear();
@@ -466,12 +535,8 @@ void SelectionWindow::chooseBase()
             u"Выбор базы"_s, u"Выберите категорию базы слов в списке и нажмите «OK»."_s);
         return;
     }
-    if (!m_hub)
+    if (!m_hub || !m_hub->loadBaseCategory(category))
         return;
-    WordBaseWindow *editor = m_hub->wordBase();
-    if (!editor->loadWords(category))
-        return;
-    ChildWindow::conceal(editor);
     Frame3->hide();
     Timer1->stop();
 }

@@ -7,10 +7,12 @@
 #include <QWidget>
 
 class Browser;
-class CheckRun;
+class CheckEngine;
 class HiddenTextField;
 class RegistrarTable;
-class MainWindow;
+class RunJournal;
+class TimerClock;
+class Workspace;
 class NameListView;
 class PictureButton;
 class QAction;
@@ -43,7 +45,7 @@ class SelectionWindow : public QWidget, public MenuOwner
 {
     Q_OBJECT
 public:
-    explicit SelectionWindow(MainWindow *hub, QWidget *parent = nullptr);
+    explicit SelectionWindow(Workspace *workspace, QWidget *parent = nullptr);
     ~SelectionWindow() override;
 
     QList<QAction *> menuBarActions() const override;
@@ -71,7 +73,7 @@ public:
     void makeReport();
 
     // The check run and what it talks to; tests put their own in place.
-    CheckRun *checkRun() const { return m_run; }
+    CheckEngine *checkRun() const { return m_run; }
     void setBrowser(Browser *browser);
     void setRegistrarTable(RegistrarTable *table);
 
@@ -131,8 +133,14 @@ private:
     void buildMenu();
     QLabel *caption(const QString &text, QRect geometry);
     void keywordEntered(QLineEdit *box);
+    void buildCheckRun();
+    void offerInterruptedRun();
 
-    MainWindow *m_hub;
-    CheckRun *m_run;
+    Workspace *m_hub;
+    TimerClock *m_clock = nullptr;
+    RunJournal *m_journal = nullptr;
+    CheckEngine *m_run = nullptr;
+    class RunHost;
+    RunHost *m_runHost = nullptr;
     QList<QAction *> m_menuBar;
 };

@@ -263,6 +263,15 @@ QStringList MainWindow::baseWords() const
     return m_wordBase ? m_wordBase->List1->names() : QStringList();
 }
 
+bool MainWindow::loadBaseCategory(int category)
+{
+    WordBaseWindow *editor = wordBase();
+    if (!editor->loadWords(category))
+        return false;
+    ChildWindow::conceal(editor);
+    return true;
+}
+
 void MainWindow::selectLastBaseWord()
 {
     if (m_wordBase)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/workspace.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -16,7 +18,7 @@ class WordBaseWindow;
 // "Комплекс программ для работы с доменными именами": the frame that holds
 // the module windows, opens each of them once and shares its menu bar with
 // the active one.
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public Workspace
 {
     Q_OBJECT
 public:
@@ -27,19 +29,21 @@ public:
     AboutWindow *showAbout();
     AppraisalWindow *showAppraisal();
     AppraisalWindow *appraisal(); // created hidden when needed
-    void handOff(const QStringList &names);
+    void handOff(const QStringList &names) override;
     ReportViewer *openReportViewer();
     // Writes a page to the report page file and shows it in the viewer; a
     // page that can't be written is reported under the given title.
-    void showReportPage(const QByteArray &page, const QString &title);
+    void showReportPage(const QByteArray &page, const QString &title) override;
     WordBaseWindow *showWordBase();
     WordBaseWindow *wordBase(); // created hidden when needed
     void showSettings();
-    void openHelp();
+    void openHelp() override;
+    void openWordBase() override { showWordBase(); }
+    void openAbout() override { showAbout(); }
 
-    // The words the base methods combine with keyword 1.
-    QStringList baseWords() const;
-    void selectLastBaseWord();
+    QStringList baseWords() const override;
+    void selectLastBaseWord() override;
+    bool loadBaseCategory(int category) override;
 
     // Ends the program with every window, hidden ones included.
     void exitProgram();

@@ -40,9 +40,15 @@ public:
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
     void openUrl(const QUrl &url) override { urls.append(url); }
+    bool askYesNo(const QString &title, const QString &text) override
+    {
+        messages.append({QStringLiteral("question"), title, text});
+        return yesNo.isEmpty() ? false : yesNo.takeFirst();
+    }
 
     QList<Message> messages;
     QList<Message> dialogs; // kind is "open" or "save", text holds the filter
     QStringList answers;    // file names the dialogs give, in turn; empty: cancel
     QList<QUrl> urls;
+    QList<bool> yesNo; // answers to questions, in turn; none left: "Нет"
 };

@@ -22,6 +22,10 @@ public:
         QByteArray body;
         QByteArray extraHeaders; // full lines, each ending in CR LF
         int delayMs = 0;         // -1: never answers
+        QByteArray raw;          // sent as it stands instead of a built answer
+        qsizetype cutAfter = -1; // send this much of the body, then break the connection
+        int trickleMs = 0;       // send the body one byte at a time, this far apart
+        bool bodyNever = false;  // send the head, then nothing more
     };
     using Handler = std::function<Answer(const QByteArray &pathAndQuery)>;
 
@@ -39,6 +43,7 @@ public:
     {
         return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort());
     }
+    quint16 port() const { return m_server.serverPort(); }
     int requests = 0;
 
 private:
@@ -63,11 +68,42 @@ private:
             auto send = [guard, answer] {
                 if (!guard)
                     return;
+                if (!answer.raw.isEmpty()) {
+                    guard->write(answer.raw);
+                    guard->disconnectFromHost();
+                    return;
+                }
                 QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
                 if (!answer.contentType.isEmpty())
                     head += "Content-Type: " + answer.contentType + "\r\n";
                 head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
                 head += answer.extraHeaders + "Connection: close\r\n\r\n";
+                if (answer.bodyNever) {
+                    guard->write(head);
+                    return;
+                }
+                if (answer.cutAfter >= 0) {
+                    guard->write(head + answer.body.left(answer.cutAfter));
+                    guard->flush();
+                    guard->abort();
+                    return;
+                }
+                if (answer.trickleMs > 0) {
+                    guard->write(head);
+                    auto *timer = new QTimer(guard);
+                    auto *sent = new qsizetype(0);
+                    connect(timer, &QTimer::timeout, guard, [guard, timer, sent, answer] {
+                        if (*sent >= answer.body.size()) {
+                            timer->stop();
+                            delete sent;
+                            guard->disconnectFromHost();
+                            return;
+                        }
+                        guard->write(answer.body.mid((*sent)++, 1));
+                    });
+                    timer->start(answer.trickleMs);
+                    return;
+                }
                 guard->write(head + answer.body);
                 guard->disconnectFromHost();
             };

@@ -1,0 +1,490 @@
+#include "checking/check_engine.h"
+
+#include "checking/browser.h"
+#include "checking/clock.h"
+#include "checking/registrar_table.h"
+#include "checking/time_left.h"
+#include "common/desktop.h"
+
+#include <QDateTime>
+#include <QItemSelectionModel>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 kFirstPauseMs = 60 * 1000;
+constexpr qint64 kLongestPauseMs = 15 * 60 * 1000;
+constexpr qint64 kLongestRetryAfterMs = 60 * 60 * 1000;
+
+int index(CheckEngine::List list)
+{
+    return int(list);
+}
+
+QString outcomeWord(Classification::Outcome outcome)
+{
+    switch (outcome) {
+    case Classification::Outcome::Taken: return u"«занято»"_s;
+    case Classification::Outcome::Free: return u"«свободно»"_s;
+    default: return {};
+    }
+}
+
+} // namespace
+
+CheckEngine::CheckEngine(RegistrarTable &table, Browser &browser, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_table(&table)
+    , m_clock(clock)
+    , m_caption(idleCaption())
+{
+    for (int i = 0; i < 4; ++i) {
+        m_models[i] = new NameListModel(this);
+        m_selections[i] = new QItemSelectionModel(m_models[i], this);
+        // Whatever the user does to the lists during a run goes to the journal.
+        connect(m_models[i], &QAbstractItemModel::modelReset, this, &CheckEngine::listsEdited);
+        connect(m_models[i], &QAbstractItemModel::rowsInserted, this, &CheckEngine::listsEdited);
+        connect(m_models[i], &QAbstractItemModel::rowsRemoved, this, &CheckEngine::listsEdited);
+    }
+    setBrowser(browser);
+    setTable(table);
+}
+
+CheckEngine::~CheckEngine() = default;
+
+QString CheckEngine::idleCaption() { return u"Подбор"_s; }
+QString CheckEngine::runningCaption() { return u"Остановить подбор"_s; }
+
+void CheckEngine::setBrowser(Browser &browser)
+{
+    if (m_browser)
+        disconnect(m_browser, nullptr, this, nullptr);
+    m_browser = &browser;
+    m_load = {};
+    connect(m_browser, &Browser::navigateComplete, this, &CheckEngine::pageArrived);
+}
+
+void CheckEngine::setTable(RegistrarTable &table)
+{
+    m_table = &table;
+    m_rows = QList<RowState>(table.rowCount());
+}
+
+NameListModel *CheckEngine::model(List list) const { return m_models[index(list)]; }
+QItemSelectionModel *CheckEngine::selection(List list) const { return m_selections[index(list)]; }
+QStringList CheckEngine::names(List list) const { return model(list)->names(); }
+
+int CheckEngine::selectedCandidate() const
+{
+    const QModelIndexList rows = selection(List::Candidates)->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void CheckEngine::setCaption(const QString &caption)
+{
+    if (m_caption == caption)
+        return;
+    m_caption = caption;
+    emit captionChanged(caption);
+}
+
+void CheckEngine::setLabel(const QString &text)
+{
+    m_label = text;
+    emit labelChanged();
+}
+
+void CheckEngine::showProgress(bool shown)
+{
+    m_progressShown = shown;
+    m_labelShown = shown;
+    emit progressChanged();
+    emit labelChanged();
+}
+
+void CheckEngine::press()
+{
+    if (m_caption == idleCaption())
+        start();
+    else if (m_caption == runningCaption())
+        stop();
+}
+
+void CheckEngine::start()
+{
+    m_table->selectRow(0);
+    if (model(List::Candidates)->count() == 0 && m_host)
+        m_host->formFromKeyword();
+    const int n = model(List::Candidates)->count();
+    if (n == 0) {
+        DesktopServices::current().showError(u"Error"_s, u"Вы не сформировали список доменных имён"_s);
+        return;
+    }
+    // A bar takes no maximum at its minimum or below its value.
+    if (n - 1 > 0 && n - 1 >= m_progressValue)
+        m_progressMaximum = n - 1;
+    m_label = TimeLeft::startText(n);
+    showProgress(true);
+    m_clock.start();
+
+    // Every row proves itself afresh in each run.
+    m_rows = QList<RowState>(m_table->rowCount());
+    for (int row = 0; row < m_rows.size(); ++row)
+        armSelfCheck(row);
+    m_inRun = true;
+    m_candidateStarted = false;
+    if (m_journal) {
+        m_journal->begin(state());
+        if (!m_journal->isOpen())
+            DesktopServices::current().showError(
+                u"Подбор доменных имён"_s,
+                u"Журнал подбора не открывается (%1). Подбор идёт, но после сбоя его нельзя будет "
+                u"продолжить."_s.arg(m_journal->error()));
+    }
+    startNextLoad(true);
+    if (m_inRun)
+        setCaption(runningCaption());
+}
+
+void CheckEngine::stop()
+{
+    showProgress(false);
+    m_clock.stop();
+    setCaption(idleCaption());
+    m_inRun = false;
+    if (m_journal)
+        m_journal->finish();
+}
+
+void CheckEngine::endOfRun()
+{
+    m_clock.stop();
+    m_inRun = false;
+    if (m_journal)
+        m_journal->finish();
+    if (m_host && m_host->reportWanted())
+        m_host->makeReport();
+    showProgress(false);
+    m_ticks = 0;
+}
+
+void CheckEngine::tick()
+{
+    const int n = model(List::Candidates)->count();
+    setLabel(waitingForPause() ? pauseText() : TimeLeft::tickText(n));
+
+    const int selected = selectedCandidate();
+    if (n == selected + 1)
+        endOfRun();
+    if (selected < n - 1 && m_ticks == 2) {
+        m_table->advance();
+        // While every row waits out a pause, the next tick tries again.
+        m_ticks = startNextLoad(false) ? 0 : 1;
+    }
+    ++m_ticks;
+}
+
+bool CheckEngine::rowTrusted(int row) const
+{
+    return row >= 0 && row < m_rows.size() && !m_rows[row].out;
+}
+
+qint64 CheckEngine::pauseLeft(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return 0;
+    return std::max<qint64>(0, m_rows[row].pausedUntil - m_clock.now());
+}
+
+bool CheckEngine::rowCanLoad(int row) const
+{
+    return rowTrusted(row) && pauseLeft(row) == 0;
+}
+
+void CheckEngine::armSelfCheck(int row)
+{
+    const RegistrarTable::Row &r = m_table->row(row);
+    m_rows[row].checkTaken = !r.knownTaken.isEmpty();
+    m_rows[row].checkFree = !r.knownFree.isEmpty();
+    if (m_rows[row].nextPauseMs == 0)
+        m_rows[row].nextPauseMs = kFirstPauseMs;
+}
+
+bool CheckEngine::waitingForPause() const
+{
+    if (!m_inRun)
+        return false;
+    bool anyTrusted = false;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (rowCanLoad(row))
+            return false;
+        anyTrusted = anyTrusted || rowTrusted(row);
+    }
+    return anyTrusted;
+}
+
+QString CheckEngine::pauseText() const
+{
+    qint64 shortest = -1;
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (rowTrusted(row) && (shortest < 0 || pauseLeft(row) < shortest))
+            shortest = pauseLeft(row);
+    return u"Пауза: сервис ограничил частоту запросов, осталось %1 с"_s.arg((shortest + 999) / 1000);
+}
+
+bool CheckEngine::startNextLoad(bool first)
+{
+    const int rows = m_table->rowCount();
+    for (int tries = 0; tries < rows && !rowCanLoad(m_table->currentRow()); ++tries)
+        m_table->advance();
+    const int row = m_table->currentRow();
+    if (!rowCanLoad(row)) {
+        bool anyTrusted = false;
+        for (int r = 0; r < rows; ++r)
+            anyTrusted = anyTrusted || rowTrusted(r);
+        if (!anyTrusted) {
+            stop();
+            DesktopServices::current().showError(
+                u"Подбор доменных имён"_s,
+                u"Подбор остановлен: ни один сервис проверки не прошёл самопроверку."_s);
+        }
+        return false;
+    }
+
+    RowState &state = m_rows[row];
+    const RegistrarTable::Row &r = m_table->row(row);
+    if (state.checkTaken) {
+        navigate(LoadKind::KnownTaken, r.knownTaken, 0);
+        return true;
+    }
+    if (state.checkFree) {
+        navigate(LoadKind::KnownFree, r.knownFree, 0);
+        return true;
+    }
+    const int next = first ? 0 : selectedCandidate() + 1;
+    selectCandidate(next);
+    // The bar counts the user's names after the run's first one.
+    if (m_candidateStarted)
+        stepProgress();
+    m_candidateStarted = true;
+    const int selected = selectedCandidate();
+    NameListModel *candidates = model(List::Candidates);
+    navigate(LoadKind::Candidate, candidates->at(selected), candidates->idAt(selected));
+    return true;
+}
+
+void CheckEngine::navigate(LoadKind kind, const QString &name, NameListModel::Id candidate)
+{
+    Load load;
+    load.kind = kind;
+    load.name = name;
+    load.candidate = candidate;
+    load.row = m_table->currentRow();
+    // A load in flight is abandoned by the browser; its page never counts.
+    m_load = {};
+    load.id = m_browser->navigate(m_table->checkUrl(name));
+    m_load = load;
+}
+
+void CheckEngine::selectCandidate(int row)
+{
+    NameListModel *candidates = model(List::Candidates);
+    if (row < 0 || row >= candidates->count())
+        selection(List::Candidates)->clear();
+    else
+        selection(List::Candidates)->setCurrentIndex(candidates->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+void CheckEngine::stepProgress()
+{
+    if (m_progressValue + 1 <= m_progressMaximum) {
+        ++m_progressValue;
+        emit progressChanged();
+    }
+}
+
+void CheckEngine::lengthenInterval()
+{
+    if (m_clock.interval() < 2000)
+        m_clock.setInterval(m_clock.interval() + 1000);
+}
+
+void CheckEngine::pageArrived()
+{
+    const PageLoad &page = m_browser->page();
+    m_lastMarkup = page.markup;
+    emit pageRead();
+    if (m_load.id == 0 || page.id != m_load.id || m_load.row < 0 || m_load.row >= m_table->rowCount())
+        return;
+    const Load load = m_load;
+    const RegistrarTable::Row &row = m_table->row(load.row);
+    const Classification::Judgement judgement =
+        Classification::judge(page, row.takenMarker, row.freeMarker, load.name);
+    if (load.kind == LoadKind::Candidate)
+        candidatePage(load, judgement, page.status);
+    else
+        selfCheckPage(load, judgement);
+}
+
+void CheckEngine::candidatePage(const Load &load, const Classification::Judgement &judgement, int status)
+{
+    using Classification::Outcome;
+    NameListModel *candidates = model(List::Candidates);
+    const int position = candidates->rowOf(load.candidate);
+    if (position < 0)
+        return; // deleted, or the list replaced: the page is about nothing we hold
+
+    switch (judgement.outcome) {
+    case Outcome::NoAnswer:
+        // A page that proves nothing: the row proves itself again first.
+        armSelfCheck(load.row);
+        selectLastResults();
+        return;
+    case Outcome::Blocked:
+        pause(load.row, judgement.retryAfterSeconds);
+        if (m_inRun && selectedCandidate() == position)
+            selectCandidate(position - 1); // the name comes up again next
+        selectLastResults();
+        return;
+    case Outcome::Failed:
+        lengthenInterval();
+        break;
+    case Outcome::Taken:
+    case Outcome::Free:
+        m_rows[load.row].nextPauseMs = kFirstPauseMs;
+        break;
+    }
+
+    Classification::Lists lists{names(List::Taken), names(List::Free), names(List::Failed)};
+    const Classification::Changed changed = Classification::file(judgement.outcome, load.name, lists);
+    m_editing = true;
+    const bool leaves = judgement.outcome != Outcome::Failed;
+    if (leaves) {
+        if (selectedCandidate() == position)
+            selection(List::Candidates)->clear();
+        candidates->removeAt(position);
+    }
+    tidyResults(changed, lists);
+    m_editing = false;
+
+    if (m_journal && m_journal->hasOpenRun()) {
+        RunJournal::Verdict verdict;
+        verdict.name = load.name;
+        verdict.outcome = judgement.outcome;
+        verdict.position = leaves ? position : -1;
+        verdict.row = load.row;
+        verdict.status = status;
+        verdict.reason = judgement.reason;
+        verdict.at = QDateTime::currentMSecsSinceEpoch();
+        m_journal->verdict(verdict);
+    }
+}
+
+void CheckEngine::selfCheckPage(const Load &load, const Classification::Judgement &judgement)
+{
+    using Classification::Outcome;
+    if (!m_inRun)
+        return;
+    RowState &state = m_rows[load.row];
+    const Outcome expected = load.kind == LoadKind::KnownTaken ? Outcome::Taken : Outcome::Free;
+    switch (judgement.outcome) {
+    case Outcome::Failed:
+        lengthenInterval(); // unreachable for now: it is asked again
+        return;
+    case Outcome::Blocked:
+        pause(load.row, judgement.retryAfterSeconds);
+        return;
+    default:
+        break;
+    }
+    if (judgement.outcome == expected) {
+        (load.kind == LoadKind::KnownTaken ? state.checkTaken : state.checkFree) = false;
+        state.nextPauseMs = kFirstPauseMs;
+        return;
+    }
+    state.out = true;
+    const QString answer = judgement.outcome == Outcome::NoAnswer
+                               ? u"не дал ответа (%1)"_s.arg(judgement.reason)
+                               : u"ответил %1"_s.arg(outcomeWord(judgement.outcome));
+    DesktopServices::current().showError(
+        u"Подбор доменных имён"_s,
+        u"Сервис %1 не прошёл самопроверку: об имени %2, которое %3, он %4. До конца подбора "
+        u"этот сервис имён не проверяет."_s
+            .arg(m_table->serviceName(load.row), load.name,
+                 expected == Outcome::Taken ? u"занято"_s : u"свободно"_s, answer));
+    bool anyTrusted = false;
+    for (int row = 0; row < m_rows.size(); ++row)
+        anyTrusted = anyTrusted || rowTrusted(row);
+    if (!anyTrusted) {
+        stop();
+        DesktopServices::current().showError(
+            u"Подбор доменных имён"_s,
+            u"Подбор остановлен: ни один сервис проверки не прошёл самопроверку."_s);
+    }
+}
+
+void CheckEngine::pause(int row, int retryAfterSeconds)
+{
+    RowState &state = m_rows[row];
+    qint64 wait = state.nextPauseMs > 0 ? state.nextPauseMs : kFirstPauseMs;
+    if (retryAfterSeconds > 0)
+        wait = std::min<qint64>(qint64(retryAfterSeconds) * 1000, kLongestRetryAfterMs);
+    else
+        state.nextPauseMs = std::min(wait * 2, kLongestPauseMs);
+    state.pausedUntil = m_clock.now() + wait;
+    if (m_inRun && waitingForPause())
+        setLabel(pauseText());
+}
+
+void CheckEngine::tidyResults(const Classification::Changed &changed, const Classification::Lists &lists)
+{
+    if (changed.taken)
+        model(List::Taken)->reset(lists.taken);
+    if (changed.free)
+        model(List::Free)->reset(lists.free);
+    if (changed.failed)
+        model(List::Failed)->reset(lists.failed);
+    selectLastResults();
+}
+
+void CheckEngine::selectLastResults()
+{
+    for (List list : {List::Taken, List::Free, List::Failed}) {
+        NameListModel *m = model(list);
+        if (m->count() > 0)
+            selection(list)->setCurrentIndex(m->index(m->count() - 1), QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+RunJournal::State CheckEngine::state() const
+{
+    return {names(List::Candidates), {names(List::Taken), names(List::Free), names(List::Failed)}};
+}
+
+void CheckEngine::listsEdited()
+{
+    if (!m_editing && m_journal && m_journal->hasOpenRun())
+        m_journal->snapshot(state());
+}
+
+std::optional<RunJournal::State> CheckEngine::interruptedRun()
+{
+    return m_journal ? m_journal->interrupted() : std::nullopt;
+}
+
+void CheckEngine::restore(const RunJournal::State &restored)
+{
+    m_editing = true;
+    model(List::Candidates)->reset(restored.candidates);
+    tidyResults({true, true, true}, restored.results);
+    m_editing = false;
+    if (m_journal)
+        m_journal->adopt();
+}
+
+void CheckEngine::discardInterrupted()
+{
+    if (m_journal)
+        m_journal->discard();
+}

@@ -1,0 +1,254 @@
+#include "checking/run_journal.h"
+
+#include "common/name_list.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Kind { Snapshot = 0, TakenVerdict = 1, FreeVerdict = 2, FailedVerdict = 3 };
+
+QByteArray pack(const QStringList &list)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << list;
+    return bytes;
+}
+
+QStringList unpack(const QByteArray &bytes)
+{
+    QStringList list;
+    QDataStream in(bytes);
+    in >> list;
+    return in.status() == QDataStream::Ok ? list : QStringList();
+}
+
+Kind kindOf(Classification::Outcome outcome)
+{
+    switch (outcome) {
+    case Classification::Outcome::Taken: return TakenVerdict;
+    case Classification::Outcome::Free: return FreeVerdict;
+    default: return FailedVerdict;
+    }
+}
+
+Classification::Outcome outcomeOf(int kind)
+{
+    switch (kind) {
+    case TakenVerdict: return Classification::Outcome::Taken;
+    case FreeVerdict: return Classification::Outcome::Free;
+    default: return Classification::Outcome::Failed;
+    }
+}
+
+} // namespace
+
+RunJournal::RunJournal(const QString &path)
+{
+    static std::atomic<int> counter{0};
+    m_connection = u"journal-%1"_s.arg(++counter);
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        m_error = db.lastError().text();
+        return;
+    }
+    // WAL keeps the file whole whatever moment a kill or a power cut comes;
+    // each verdict is its own transaction and is in the file when the call
+    // returns, so a killed program loses nothing it was told.
+    m_open = exec(u"PRAGMA journal_mode=WAL"_s) && exec(u"PRAGMA synchronous=NORMAL"_s)
+             && exec(u"CREATE TABLE IF NOT EXISTS runs (id INTEGER PRIMARY KEY, started INTEGER,"
+                     u" open INTEGER NOT NULL DEFAULT 1)"_s)
+             && exec(u"CREATE TABLE IF NOT EXISTS events (seq INTEGER PRIMARY KEY, run INTEGER NOT NULL,"
+                     u" kind INTEGER NOT NULL, at INTEGER, name TEXT, position INTEGER, row INTEGER,"
+                     u" status INTEGER, reason TEXT, candidates BLOB, taken BLOB, free BLOB, failed BLOB)"_s)
+             && exec(u"CREATE INDEX IF NOT EXISTS events_run ON events (run, seq)"_s);
+}
+
+RunJournal::~RunJournal()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool RunJournal::exec(const QString &statement)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (query.exec(statement))
+        return true;
+    m_error = query.lastError().text();
+    return false;
+}
+
+qint64 RunJournal::openRun() const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (query.exec(u"SELECT id FROM runs WHERE open = 1 ORDER BY id DESC LIMIT 1"_s) && query.next())
+        return query.value(0).toLongLong();
+    return 0;
+}
+
+void RunJournal::begin(const State &state)
+{
+    if (!m_open)
+        return;
+    exec(u"UPDATE runs SET open = 0 WHERE open = 1"_s);
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(u"INSERT INTO runs (started) VALUES (?)"_s);
+    query.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    if (!query.exec()) {
+        m_error = query.lastError().text();
+        m_run = 0;
+        return;
+    }
+    m_run = query.lastInsertId().toLongLong();
+    // Only the newest run is ever needed again.
+    exec(u"DELETE FROM events WHERE run <> %1"_s.arg(m_run));
+    exec(u"DELETE FROM runs WHERE id <> %1"_s.arg(m_run));
+    snapshot(state);
+}
+
+void RunJournal::snapshot(const State &state)
+{
+    if (!m_open || m_run == 0)
+        return;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(u"INSERT INTO events (run, kind, at, candidates, taken, free, failed)"
+                  u" VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
+    query.addBindValue(m_run);
+    query.addBindValue(int(Snapshot));
+    query.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    query.addBindValue(pack(state.candidates));
+    query.addBindValue(pack(state.results.taken));
+    query.addBindValue(pack(state.results.free));
+    query.addBindValue(pack(state.results.failed));
+    if (!query.exec())
+        m_error = query.lastError().text();
+}
+
+void RunJournal::verdict(const Verdict &v)
+{
+    if (!m_open || m_run == 0)
+        return;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(u"INSERT INTO events (run, kind, at, name, position, row, status, reason)"
+                  u" VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    query.addBindValue(m_run);
+    query.addBindValue(int(kindOf(v.outcome)));
+    query.addBindValue(v.at);
+    query.addBindValue(v.name);
+    query.addBindValue(v.position);
+    query.addBindValue(v.row);
+    query.addBindValue(v.status);
+    query.addBindValue(v.reason);
+    if (!query.exec())
+        m_error = query.lastError().text();
+}
+
+void RunJournal::finish()
+{
+    if (m_open && m_run > 0)
+        exec(u"UPDATE runs SET open = 0 WHERE id = %1"_s.arg(m_run));
+    m_run = 0;
+}
+
+std::optional<RunJournal::State> RunJournal::interrupted()
+{
+    if (!m_open)
+        return std::nullopt;
+    const qint64 run = openRun();
+    if (run == 0 || run == m_run)
+        return std::nullopt;
+
+    // The newest snapshot, then every verdict after it in order.
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    query.prepare(u"SELECT kind, name, position, candidates, taken, free, failed FROM events"
+                  u" WHERE run = ? AND seq >= (SELECT MAX(seq) FROM events WHERE run = ? AND kind = 0)"
+                  u" ORDER BY seq"_s);
+    query.addBindValue(run);
+    query.addBindValue(run);
+    if (!query.exec()) {
+        m_error = query.lastError().text();
+        return std::nullopt;
+    }
+    State state;
+    while (query.next()) {
+        const int kind = query.value(0).toInt();
+        if (kind == Snapshot) {
+            state.candidates = unpack(query.value(3).toByteArray());
+            state.results.taken = unpack(query.value(4).toByteArray());
+            state.results.free = unpack(query.value(5).toByteArray());
+            state.results.failed = unpack(query.value(6).toByteArray());
+            continue;
+        }
+        const QString name = query.value(1).toString();
+        const int position = query.value(2).toInt();
+        if (position >= 0 && position < state.candidates.size() && state.candidates.at(position) == name)
+            state.candidates.removeAt(position);
+        QStringList &list = kind == TakenVerdict ? state.results.taken
+                            : kind == FreeVerdict ? state.results.free
+                                                  : state.results.failed;
+        list.append(name);
+    }
+    // Tidying once at the end gives what tidying after every page gave: the
+    // duplicate pass keeps the first entry and the last copy of the rest.
+    NameList::removeDuplicates(state.results.taken);
+    NameList::removeDuplicates(state.results.free);
+    NameList::sweepBlanks(state.results.taken);
+    NameList::sweepBlanks(state.results.free);
+    NameList::sweepBlanks(state.results.failed);
+    return state;
+}
+
+void RunJournal::adopt()
+{
+    if (m_open)
+        m_run = openRun();
+}
+
+void RunJournal::discard()
+{
+    if (!m_open)
+        return;
+    exec(u"UPDATE runs SET open = 0 WHERE open = 1"_s);
+    m_run = 0;
+}
+
+QList<RunJournal::Verdict> RunJournal::verdicts()
+{
+    QList<Verdict> out;
+    if (!m_open)
+        return out;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(u"SELECT kind, name, position, row, status, reason, at FROM events"
+                    u" WHERE kind <> 0 AND run = (SELECT MAX(id) FROM runs) ORDER BY seq"_s))
+        return out;
+    while (query.next()) {
+        Verdict v;
+        v.outcome = outcomeOf(query.value(0).toInt());
+        v.name = query.value(1).toString();
+        v.position = query.value(2).toInt();
+        v.row = query.value(3).toInt();
+        v.status = query.value(4).toInt();
+        v.reason = query.value(5).toString();
+        v.at = query.value(6).toLongLong();
+        out.append(v);
+    }
+    return out;
+}

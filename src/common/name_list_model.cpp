@@ -1,0 +1,76 @@
+#include "common/name_list_model.h"
+
+#include <QMultiHash>
+
+int NameListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant NameListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_names.at(index.row());
+    return {};
+}
+
+int NameListModel::rowOf(Id id) const
+{
+    return int(m_ids.indexOf(id));
+}
+
+void NameListModel::reset(const QStringList &names)
+{
+    beginResetModel();
+    m_names = names;
+    m_ids.resize(m_names.size());
+    for (Id &id : m_ids)
+        id = nextId();
+    endResetModel();
+}
+
+void NameListModel::replace(const QStringList &names)
+{
+    QMultiHash<QString, Id> old;
+    old.reserve(m_names.size());
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        old.insert(m_names.at(i), m_ids.at(i));
+    beginResetModel();
+    m_names = names;
+    m_ids.resize(m_names.size());
+    for (qsizetype i = 0; i < m_names.size(); ++i) {
+        const auto found = old.find(m_names.at(i));
+        if (found != old.end()) {
+            m_ids[i] = *found;
+            old.erase(found);
+        } else {
+            m_ids[i] = nextId();
+        }
+    }
+    endResetModel();
+}
+
+void NameListModel::append(const QStringList &names)
+{
+    if (names.isEmpty())
+        return;
+    const int first = count();
+    beginInsertRows({}, first, first + int(names.size()) - 1);
+    m_names.append(names);
+    m_ids.reserve(m_names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        m_ids.append(nextId());
+    endInsertRows();
+}
+
+void NameListModel::removeAt(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    beginRemoveRows({}, row, row);
+    m_names.removeAt(row);
+    m_ids.removeAt(row);
+    endRemoveRows();
+}

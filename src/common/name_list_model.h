@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QStringList>
+
+// A plain list of names for a list view. Every entry carries an identity of
+// its own, fixed while the entry stays in the list, so a long task started
+// for one entry can find that very entry again after others have come and
+// gone, or learn that it has gone itself. Appends and removals reach the view
+// as one change each, so a selection survives them as a list box keeps it.
+class NameListModel final : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using Id = quint64;
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    const QStringList &names() const { return m_names; }
+    int count() const { return int(m_names.size()); }
+    QString at(int row) const { return m_names.value(row); }
+    Id idAt(int row) const { return m_ids.value(row); }
+    int rowOf(Id id) const; // -1 when that entry is gone
+
+    // New entries throughout, each with a new identity.
+    void reset(const QStringList &names);
+    // The list becomes `names`; an entry whose text was already in the list
+    // keeps that entry's identity (one identity per old entry).
+    void replace(const QStringList &names);
+    void append(const QStringList &names);
+    void removeAt(int row);
+
+private:
+    Id nextId() { return ++m_lastId; }
+
+    QStringList m_names;
+    QList<Id> m_ids;
+    Id m_lastId = 0;
+};
