@@ -1,127 +1,182 @@
-// Classifying a large whois page against full result lists, and what a check
-// run costs the program per candidate when pages come from a local server.
+// The check engine's figures: classifying a large whois page against full
+// result lists, the engine's own time per candidate against a local server,
+// and restoring a long interrupted run from the journal.
 #include "checking/browser.h"
-#include "checking/check_run.h"
+#include "checking/check_engine.h"
 #include "checking/network_browser.h"
 #include "checking/registrar_table.h"
-#include "common/name_list_view.h"
-#include "selection/selection_window.h"
-#include "shell/main_window.h"
-#include "shell/picture_button.h"
+#include "checking/run_journal.h"
+#include "support/fake_browser.h"
+#include "support/fake_clock.h"
 #include "support/fake_desktop.h"
 #include "support/http_server.h"
 
-#include <QApplication>
-#include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSignalSpy>
-#include <QTimer>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+using List = CheckEngine::List;
 
 namespace {
-
-class StillBrowser final : public Browser
-{
-public:
-    using Browser::Browser;
-    void navigate(const QString &) override {}
-    QString markup() const override { return page; }
-    QString locationUrl() const override { return {}; }
-    void goBack() override {}
-    void goForward() override {}
-    void reload() override {}
-    void arrive() { emit navigateComplete(); }
-    QString page;
-};
 
 QStringList names(const QString &pattern, int count)
 {
     QStringList list;
+    list.reserve(count);
     for (int i = 0; i < count; ++i)
         list.append(pattern.arg(i));
     return list;
+}
+
+// A browser that times what the engine does with each page it hands over.
+class TimedBrowser final : public Browser
+{
+public:
+    TimedBrowser()
+    {
+        connect(&inner, &Browser::navigateComplete, this, [this] {
+            QElapsedTimer timer;
+            timer.start();
+            emit navigateComplete();
+            engineNs += timer.nsecsElapsed();
+            ++pages;
+        });
+    }
+    quint64 navigate(const QString &address) override { return inner.navigate(address); }
+    const PageLoad &page() const override { return inner.page(); }
+    QString locationUrl() const override { return inner.locationUrl(); }
+    void goBack() override {}
+    void goForward() override {}
+    void reload() override {}
+
+    NetworkBrowser inner;
+    qint64 engineNs = 0;
+    int pages = 0;
+};
+
+const QList<RegistrarTable::Row> rowsAt(const QString &base)
+{
+    return {{base + u"/r0?d="_s, u"r"_s, u"s"_s, u"Домен зан"_s, u"Доменное имя свобо"_s},
+            {base + u"/r1?d="_s, u"r"_s, u"s"_s, u"Домен зан"_s, u"Доменное имя свобо"_s}};
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     FakeDesktop desktop;
-    MainWindow main;
-    SelectionWindow *w = main.showSelection();
+    QTemporaryDir folder;
 
-    // A 2 MiB page whose marker stands near its end, lists of 32,767 names.
+    // A 2 MiB page full of markup and references, its answer near the end,
+    // against a taken list of 32,766 names and a free list of 32,767.
     {
-        RegistrarTable table(RegistrarTable::builtInRows());
-        table.selectRow(0);
-        auto *browser = new StillBrowser(w);
-        w->setBrowser(browser);
-        w->setRegistrarTable(&table);
-        browser->page = QString(1024 * 1024 - 40, u'ж') + u" Домен занят "_s;
+        QString page = u"<html><head><style>p { color: red }</style><script>var x = 1;</script></head><body>"_s;
+        while (page.size() < 1024 * 1024 - 200)
+            page += u"<div class=\"row\"><a href=\"/x?y=1&amp;z=2\">Ссылка&nbsp;&laquo;меню&raquo;</a> "
+                    u"&#1044;&#1086;&#1084;&#1077;&#1085; <!-- note --></div>\n"_s;
+        page += u"<h1>candidate.ru</h1><p>Домен занят</p></body></html>"_s;
         const QStringList taken = names(u"taken%1.ru"_s, 32766);
         const QStringList free = names(u"free%1.ru"_s, 32767);
         double best = 1e9;
         for (int run = 0; run < 10; ++run) {
-            w->zanat->setNames(taken);
-            w->svobod->setNames(free);
-            w->error->setNames(names(u"failed%1.ru"_s, 1000));
-            w->List1->setNames({u"candidate.ru"_s});
-            w->List1->select(0);
+            FakeBrowser browser;
+            FakeClock clock;
+            RegistrarTable table(rowsAt(u"http://r.test"_s));
+            CheckEngine engine(table, browser, clock);
+            // The lists as a long run leaves them.
+            engine.restore({{u"candidate.ru"_s}, {taken, free, {}}});
+            engine.press();
             QElapsedTimer timer;
             timer.start();
-            browser->arrive();
+            browser.arrive(page);
             best = std::min(best, timer.nsecsElapsed() / 1e6);
-            if (w->zanat->count() != 32767)
+            if (engine.names(List::Taken).size() != 32767)
                 std::abort();
         }
-        std::printf("classify a 2 MiB page, lists of 32767: %.2f ms (limit 5 ms)\n", best);
+        std::printf("classify a 2 MiB page (references, visible text), lists of 32767: %.2f ms (limit 5 ms)\n",
+                    best);
     }
 
-    // A run over 200 candidates with the ticks called as soon as each page is
-    // in: what remains is the program's own time per page.
+    // A run of 300 names against a local server, each tick called as soon as
+    // the page is in; the engine's own time, journal writes included.
     {
         TestHttpServer server([](const QByteArray &path) {
             TestHttpServer::Answer a;
             a.contentType = "text/html; charset=utf-8";
-            a.body = (u"<html><body>"_s + QString(20000, u'ю') + u" Доменное имя свободно "_s
-                      + QString::fromLatin1(path) + u"</body></html>"_s)
+            a.body = (u"<html><body>"_s + QString(20000, u'ю') + u"<h1>"_s
+                      + QString::fromLatin1(path.mid(path.indexOf('=') + 1)) + u"</h1> Доменное имя свободно"_s
+                      + u"</body></html>"_s)
                          .toUtf8();
             return a;
         });
-        const QString base = QString::fromLatin1(server.base());
-        RegistrarTable table({{base + u"/w?d="_s, u"r"_s, u"s"_s, u"Домен зан"_s, u"Доменное имя свобо"_s},
-                              {base + u"/w?d="_s, u"r"_s, u"s"_s, u"Домен зан"_s, u"Доменное имя свобо"_s}});
-        auto *browser = new NetworkBrowser(w);
-        w->setBrowser(browser);
-        w->setRegistrarTable(&table);
-        w->zanat->clear();
-        w->svobod->clear();
-        w->Check3->setChecked(true);
-        const int count = 200;
-        w->List1->setNames(names(u"name%1.ru"_s, count));
-        QSignalSpy arrived(browser, &Browser::navigateComplete);
+        RunJournal journal(folder.filePath(u"run.db"_s));
+        TimedBrowser browser;
+        FakeClock clock;
+        RegistrarTable table(rowsAt(QString::fromLatin1(server.base())));
+        CheckEngine engine(table, browser, clock);
+        engine.setJournal(&journal);
+        const int count = 300;
+        engine.model(List::Candidates)->reset(names(u"name%1.ru"_s, count));
+        qint64 tickNs = 0;
         QElapsedTimer timer;
         timer.start();
-        w->Command1->click();
-        w->timerPodbor->stop(); // the ticks below take its place
-        for (int pages = 0; pages < count; ++pages) {
-            const qsizetype before = arrived.size();
-            while (arrived.size() == before)
+        engine.press();
+        tickNs += timer.nsecsElapsed();
+        while (engine.model(List::Candidates)->count() > 0) {
+            const int before = browser.pages;
+            while (browser.pages == before)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            while (w->List1->count() > 0 && w->List1->selectedIndex() < 0)
-                w->checkRun()->tick();
+            QElapsedTimer tickTimer;
+            tickTimer.start();
+            while (engine.model(List::Candidates)->count() > 0 && engine.selectedCandidate() < 0)
+                engine.tick();
+            tickNs += tickTimer.nsecsElapsed();
         }
-        if (w->svobod->count() != count)
+        if (engine.names(List::Free).size() != count || journal.verdicts().size() != count)
             std::abort();
-        const double perPage = timer.nsecsElapsed() / 1e6 / count;
-        std::printf("check run against a local server, pace taken out: %.3f ms per candidate "
-                    "(20 KB pages, server time included)\n",
-                    perPage);
+        std::printf("engine time per candidate against a local server, pace taken out: %.3f ms (limit 1 ms)\n",
+                    (browser.engineNs + tickNs) / 1e6 / count);
+    }
+
+    // A journal holding a run of 32,767 verdicts, read back and shown.
+    {
+        const QString path = folder.filePath(u"long.db"_s);
+        const QStringList all = names(u"name%1.ru"_s, 32767);
+        {
+            RunJournal journal(path);
+            journal.begin({all, {}});
+            for (int i = 0; i < all.size(); ++i) {
+                RunJournal::Verdict v;
+                v.name = all.at(i);
+                v.outcome = i % 2 ? Classification::Outcome::Free : Classification::Outcome::Taken;
+                v.position = 0;
+                v.row = i % 2;
+                v.status = 200;
+                v.at = 1;
+                journal.verdict(v);
+            }
+        }
+        double best = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            RunJournal journal(path);
+            const std::optional<RunJournal::State> state = journal.interrupted();
+            FakeBrowser browser;
+            FakeClock clock;
+            RegistrarTable table(rowsAt(u"http://r.test"_s));
+            CheckEngine engine(table, browser, clock);
+            engine.restore(*state);
+            best = std::min(best, timer.nsecsElapsed() / 1e6);
+            if (engine.names(List::Taken).size() + engine.names(List::Free).size() != 32767
+                || !engine.names(List::Candidates).isEmpty())
+                std::abort();
+        }
+        std::printf("restore a journal of 32767 verdicts: %.1f ms (limit 100 ms)\n", best);
     }
     return 0;
 }

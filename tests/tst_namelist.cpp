@@ -46,6 +46,30 @@ private slots:
         QCOMPARE(removed, int(before.size() - after.size()));
     }
 
+    void appendingToATidyListTidiesAsThePassWould_data()
+    {
+        QTest::addColumn<QStringList>("appended");
+        QTest::newRow("a repeat of the first entry") << QStringList{u"a.ru"_s, u"b.ru"_s, u"A.RU"_s};
+        QTest::newRow("a repeat of a later entry") << QStringList{u"a.ru"_s, u"b.ru"_s, u"c.ru"_s, u"B.ru"_s};
+        QTest::newRow("blanks among them") << QStringList{u" "_s, u"a.ru"_s, QString(), u"b.ru"_s, u" "_s};
+        QTest::newRow("letters of other scripts") << QStringList{u"сайт.рф"_s, u"b.ru"_s, u"САЙТ.РФ"_s, u"Сайт.рф"_s};
+        QTest::newRow("the same name again and again") << QStringList{u"x.ru"_s, u"y.ru"_s, u"y.ru"_s, u"Y.RU"_s, u"x.ru"_s};
+    }
+    void appendingToATidyListTidiesAsThePassWould()
+    {
+        // Entry by entry, each time tidied in full, and the quick way: the same.
+        QFETCH(QStringList, appended);
+        QStringList full;
+        QStringList quick;
+        for (const QString &entry : appended) {
+            full.append(entry);
+            NameList::removeDuplicates(full);
+            NameList::sweepBlanks(full);
+            NameList::appendToTidy(quick, entry);
+            QCOMPARE(quick, full);
+        }
+    }
+
     void blanks()
     {
         QStringList list{u" "_s, QString(), u"a"_s, u"  "_s, QString(), u" "_s, u"b"_s, QString()};

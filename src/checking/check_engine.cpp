@@ -5,6 +5,7 @@
 #include "checking/registrar_table.h"
 #include "checking/time_left.h"
 #include "common/desktop.h"
+#include "common/name_list.h"
 
 #include <QDateTime>
 #include <QItemSelectionModel>
@@ -357,7 +358,21 @@ void CheckEngine::candidatePage(const Load &load, const Classification::Judgemen
     }
 
     Classification::Lists lists{names(List::Taken), names(List::Free), names(List::Failed)};
-    const Classification::Changed changed = Classification::file(judgement.outcome, load.name, lists);
+    Classification::Changed changed;
+    if (m_resultsTidy) {
+        // Lists the engine itself tidied: only the new name can change them.
+        QStringList &list = judgement.outcome == Outcome::Taken ? lists.taken
+                            : judgement.outcome == Outcome::Free ? lists.free
+                                                                 : lists.failed;
+        const bool grew = judgement.outcome == Outcome::Failed
+                              ? !NameList::isBlank(load.name) && (list.append(load.name), true)
+                              : NameList::appendToTidy(list, load.name);
+        (judgement.outcome == Outcome::Taken ? changed.taken
+         : judgement.outcome == Outcome::Free ? changed.free
+                                              : changed.failed) = grew;
+    } else {
+        changed = Classification::file(judgement.outcome, load.name, lists);
+    }
     m_editing = true;
     const bool leaves = judgement.outcome != Outcome::Failed;
     if (leaves) {
@@ -367,6 +382,7 @@ void CheckEngine::candidatePage(const Load &load, const Classification::Judgemen
     }
     tidyResults(changed, lists);
     m_editing = false;
+    m_resultsTidy = true;
 
     if (m_journal && m_journal->hasOpenRun()) {
         RunJournal::Verdict verdict;
@@ -379,6 +395,7 @@ void CheckEngine::candidatePage(const Load &load, const Classification::Judgemen
         verdict.at = QDateTime::currentMSecsSinceEpoch();
         m_journal->verdict(verdict);
     }
+    emit verdictGiven(load.name, judgement.outcome);
 }
 
 void CheckEngine::selfCheckPage(const Load &load, const Classification::Judgement &judgement)
@@ -464,7 +481,10 @@ RunJournal::State CheckEngine::state() const
 
 void CheckEngine::listsEdited()
 {
-    if (!m_editing && m_journal && m_journal->hasOpenRun())
+    if (m_editing)
+        return;
+    m_resultsTidy = false;
+    if (m_journal && m_journal->hasOpenRun())
         m_journal->snapshot(state());
 }
 
@@ -475,10 +495,13 @@ std::optional<RunJournal::State> CheckEngine::interruptedRun()
 
 void CheckEngine::restore(const RunJournal::State &restored)
 {
+    Classification::Lists results = restored.results;
+    Classification::file(Classification::Outcome::NoAnswer, {}, results);
     m_editing = true;
     model(List::Candidates)->reset(restored.candidates);
-    tidyResults({true, true, true}, restored.results);
+    tidyResults({true, true, true}, results);
     m_editing = false;
+    m_resultsTidy = true;
     if (m_journal)
         m_journal->adopt();
 }

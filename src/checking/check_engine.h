@@ -86,6 +86,8 @@ signals:
     void progressChanged();
     void labelChanged();
     void pageRead(); // a page's markup has been read (lastMarkup)
+    // A verdict on one of the user's names, given and written to the journal.
+    void verdictGiven(const QString &name, Classification::Outcome outcome);
 
 private:
     enum class LoadKind { Candidate, KnownTaken, KnownFree };
@@ -144,6 +146,7 @@ private:
     NameListModel *m_models[4];
     QItemSelectionModel *m_selections[4];
     bool m_editing = false; // the engine itself is changing the lists
+    bool m_resultsTidy = false; // no duplicates or blanks since the engine last tidied
 
     QString m_caption;
     int m_ticks = 0;

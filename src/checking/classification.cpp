@@ -3,6 +3,7 @@
 #include "checking/page_reading.h"
 #include "common/name_list.h"
 
+#include <QStringMatcher>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -64,8 +65,14 @@ bool saysBlocked(QStringView visibleText)
         u"service unavailable"_s, u"temporarily unavailable"_s, u"under maintenance"_s,
         u"попробуйте позже"_s,   u"повторите попытку позже"_s, u"try again later"_s,
     };
-    for (const QString &word : words)
-        if (visibleText.contains(word))
+    static const QList<QStringMatcher> matchers = [] {
+        QList<QStringMatcher> list;
+        for (const QString &word : words)
+            list.append(QStringMatcher(word));
+        return list;
+    }();
+    for (const QStringMatcher &matcher : matchers)
+        if (matcher.indexIn(visibleText) >= 0)
             return true;
     return false;
 }
@@ -84,12 +91,23 @@ Judgement judge(const PageLoad &page, QStringView takenMarker, QStringView freeM
         break;
     }
 
-    // A no-break space reads as a space, as it shows.
-    QString shown = PageReading::resolveReferences(page.markup);
-    shown.replace(QChar(0xA0), u' ');
+    // Two buffers kept from page to page; one the size of a very large page
+    // is let go afterwards.
+    static thread_local QString shown;
+    static thread_local QString visible;
+    struct Release
+    {
+        ~Release()
+        {
+            for (QString *buffer : {&shown, &visible})
+                if (buffer->capacity() > 4 * 1024 * 1024)
+                    *buffer = QString();
+        }
+    } release;
+    PageReading::resolveReferences(page.markup, true, shown);
     if (shown.contains(unreachableMarker()))
         return {Outcome::Failed, unreachableMarker()};
-    const QString visible = PageReading::visibleText(page.markup);
+    PageReading::visibleText(page.markup, visible);
     if (saysBlocked(visible))
         return {Outcome::Blocked, u"сервис ограничил частоту запросов"_s};
     const bool taken = !takenMarker.isEmpty() && shown.contains(takenMarker);

@@ -2,12 +2,14 @@
 
 #include "common/cp1251.h"
 
-#include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 #include <cctype>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -58,13 +60,20 @@ constexpr std::array<const char *, 96> kLatin1Names{
     "ograve", "oacute", "ocirc", "otilde", "ouml", "divide", "oslash", "ugrave", "uacute", "ucirc",
     "uuml", "yacute", "thorn", "yuml"};
 
-const QHash<QByteArray, char16_t> &namedEntities()
+struct Entity
 {
-    static const QHash<QByteArray, char16_t> table = [] {
-        QHash<QByteArray, char16_t> t;
+    std::string_view name;
+    char16_t character;
+};
+
+// Every known name.
+const std::vector<Entity> &namedEntities()
+{
+    static const std::vector<Entity> table = [] {
+        std::vector<Entity> t;
         for (size_t i = 0; i < kLatin1Names.size(); ++i)
-            t.insert(kLatin1Names[i], char16_t(0xA0 + i));
-        const std::pair<const char *, char16_t> more[] = {
+            t.push_back({kLatin1Names[i], char16_t(0xA0 + i)});
+        const Entity more[] = {
             {"amp", u'&'}, {"lt", u'<'}, {"gt", u'>'}, {"quot", u'"'}, {"apos", u'\''},
             {"ndash", u'\u2013'}, {"mdash", u'\u2014'}, {"lsquo", u'\u2018'}, {"rsquo", u'\u2019'},
             {"sbquo", u'\u201A'}, {"ldquo", u'\u201C'}, {"rdquo", u'\u201D'}, {"bdquo", u'\u201E'},
@@ -74,18 +83,50 @@ const QHash<QByteArray, char16_t> &namedEntities()
             {"lsaquo", u'\u2039'}, {"rsaquo", u'\u203A'}, {"dagger", u'\u2020'}, {"Dagger", u'\u2021'},
             {"prime", u'\u2032'}, {"Prime", u'\u2033'}, {"minus", u'\u2212'}, {"numero", u'\u2116'},
             {"larr", u'\u2190'}, {"rarr", u'\u2192'}, {"uarr", u'\u2191'}, {"darr", u'\u2193'},
-            {"times", u'\u00D7'}, {"check", u'\u2713'}};
-        for (const auto &[name, c] : more)
-            t.insert(name, c);
+            {"check", u'\u2713'}};
+        for (const Entity &e : more)
+            t.push_back(e);
         return t;
     }();
     return table;
 }
 
-// Appends the character a reference at `p` (pointing at '&') stands for and
-// returns how many characters the reference takes; 0 when it is none.
-qsizetype readReference(const QChar *p, const QChar *end, QString &out)
+size_t nameHash(std::string_view name)
 {
+    size_t hash = 2166136261u;
+    for (char c : name)
+        hash = (hash ^ size_t(static_cast<unsigned char>(c))) * 16777619u;
+    return hash;
+}
+
+// The entity of that name, or null: one hash and, as a rule, one compare.
+const Entity *findEntity(std::string_view name)
+{
+    constexpr size_t kSlots = 512;
+    static const std::vector<int> places = [] {
+        std::vector<int> table(kSlots, -1);
+        const std::vector<Entity> &entities = namedEntities();
+        for (size_t i = 0; i < entities.size(); ++i) {
+            size_t slot = nameHash(entities[i].name) & (kSlots - 1);
+            while (table[slot] >= 0)
+                slot = (slot + 1) & (kSlots - 1);
+            table[slot] = int(i);
+        }
+        return table;
+    }();
+    const std::vector<Entity> &entities = namedEntities();
+    for (size_t slot = nameHash(name) & (kSlots - 1); places[slot] >= 0; slot = (slot + 1) & (kSlots - 1))
+        if (entities[size_t(places[slot])].name == name)
+            return &entities[size_t(places[slot])];
+    return nullptr;
+}
+
+// Writes the character a reference at `p` (pointing at '&') stands for at
+// `out` and returns how many characters the reference takes (0 when it is
+// none); `written` tells how many characters went out (one, or a pair).
+qsizetype readReference(const QChar *p, const QChar *end, QChar *out, int &written)
+{
+    written = 0;
     const QChar *q = p + 1;
     if (q < end && *q == u'#') {
         ++q;
@@ -118,23 +159,57 @@ qsizetype readReference(const QChar *p, const QChar *end, QString &out)
         if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
             value = 0xFFFD;
         if (QChar::requiresSurrogates(value)) {
-            out.append(QChar(QChar::highSurrogate(value)));
-            out.append(QChar(QChar::lowSurrogate(value)));
+            out[0] = QChar(QChar::highSurrogate(value));
+            out[1] = QChar(QChar::lowSurrogate(value));
+            written = 2;
         } else {
-            out.append(QChar(char16_t(value)));
+            out[0] = QChar(char16_t(value));
+            written = 1;
         }
         return q - p;
     }
     char name[12];
     int length = 0;
-    while (q < end && length < 10 && q->unicode() < 128 && std::isalnum(int(q->unicode())))
-        name[length++] = char(q++->unicode());
+    while (q < end && length < 10) {
+        const char16_t c = q->unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            break;
+        name[length++] = char(c);
+        ++q;
+    }
     if (length == 0 || q >= end || *q != u';')
         return 0;
-    const auto found = namedEntities().constFind(QByteArray::fromRawData(name, length));
-    if (found == namedEntities().cend())
+    const std::string_view wanted(name, size_t(length));
+    // The everyday ones first; the rest from a table.
+    char16_t common = 0;
+    switch (length) {
+    case 2:
+        if (name[1] == 't')
+            common = name[0] == 'l' ? u'<' : name[0] == 'g' ? u'>' : 0;
+        break;
+    case 3:
+        if (name[0] == 'a' && name[1] == 'm' && name[2] == 'p')
+            common = u'&';
+        break;
+    case 4:
+        if (wanted == "nbsp")
+            common = 0xA0;
+        else if (wanted == "quot")
+            common = u'"';
+        break;
+    default:
+        break;
+    }
+    if (common) {
+        out[0] = QChar(common);
+        written = 1;
+        return q + 1 - p;
+    }
+    const Entity *found = findEntity(wanted);
+    if (!found)
         return 0;
-    out.append(QChar(*found));
+    out[0] = QChar(found->character);
+    written = 1;
     return q + 1 - p;
 }
 
@@ -177,14 +252,25 @@ bool isInlineTag(const QChar *p, const QChar *end)
         ++q;
     char name[8];
     int length = 0;
-    while (q < end && length < 7 && q->unicode() < 128 && std::isalnum(int(q->unicode())))
-        name[length++] = char(std::tolower(int(q++->unicode())));
+    while (q < end && length < 7) {
+        char16_t c = q->unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
+            break;
+        name[length++] = char(c);
+        ++q;
+    }
     if (length == 0 || length == 7)
         return false;
-    static const QList<QByteArray> inlineTags{"a", "abbr", "b", "big", "code", "em", "font", "i",
-                                               "label", "mark", "nobr", "s", "small", "span",
-                                               "strong", "sub", "sup", "tt", "u", "wbr"};
-    return inlineTags.contains(QByteArray::fromRawData(name, length));
+    static constexpr std::string_view inlineTags[] = {"a", "abbr", "b", "big", "code", "em", "font",
+                                                      "i", "label", "mark", "nobr", "s", "small",
+                                                      "span", "strong", "sub", "sup", "tt", "u", "wbr"};
+    const std::string_view tag(name, size_t(length));
+    for (std::string_view known : inlineTags)
+        if (known == tag)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -229,63 +315,89 @@ QString decode(const QByteArray &body, const QByteArray &contentType)
     return Cp1251::decode(body);
 }
 
-QString resolveReferences(QStringView markup)
+QString resolveReferences(QStringView markup, bool spaces)
 {
-    const qsizetype first = markup.indexOf(u'&');
-    if (first < 0)
-        return markup.toString();
     QString out;
-    out.reserve(markup.size());
-    out.append(markup.first(first));
-    const QChar *p = markup.data() + first;
-    const QChar *end = markup.data() + markup.size();
-    while (p < end) {
-        if (*p == u'&') {
-            if (const qsizetype used = readReference(p, end, out)) {
-                p += used;
-                continue;
-            }
-        }
-        const QChar *run = p + 1;
-        while (run < end && *run != u'&')
-            ++run;
-        out.append(p, run - p);
-        p = run;
-    }
+    resolveReferences(markup, spaces, out);
     return out;
+}
+
+void resolveReferences(QStringView markup, bool spaces, QString &out)
+{
+    // A reference is never shorter than what it stands for, so the text fits.
+    out.resize(markup.size());
+    QChar *o = out.data();
+    const QChar *begin = markup.data();
+    const QChar *end = begin + markup.size();
+    qsizetype from = 0;
+    for (qsizetype at = markup.indexOf(u'&'); at >= 0; at = markup.indexOf(u'&', from)) {
+        o = std::copy(begin + from, begin + at, o);
+        int written = 0;
+        const qsizetype used = readReference(begin + at, end, o, written);
+        if (used > 0) {
+            if (spaces && written == 1 && *o == QChar(0xA0))
+                *o = u' ';
+            o += written;
+            from = at + used;
+        } else {
+            *o++ = u'&';
+            from = at + 1;
+        }
+    }
+    o = std::copy(begin + from, end, o);
+    out.truncate(o - out.data());
+    if (spaces && out.contains(QChar(0xA0)))
+        out.replace(QChar(0xA0), u' ');
 }
 
 QString visibleText(QStringView markup)
 {
+    QString out;
+    visibleText(markup, out);
+    return out;
+}
+
+void visibleText(QStringView markup, QString &out)
+{
     // Nothing here grows: a reference is longer than what it stands for, so
     // the text fits in the markup's length.
-    QString out(markup.size(), Qt::Uninitialized);
+    out.resize(markup.size());
     QChar *o = out.data();
     const QChar *p = markup.data();
     const QChar *end = p + markup.size();
     bool space = true; // no space at the start
     auto put = [&](QChar c) {
-        const char16_t u = c.unicode();
-        if (u == u' ' || u == u'\n' || u == u'\t' || u == u'\r' || u == 0xA0 || u == u'\f'
-            || (u > 0x7F && c.isSpace())) {
-            if (!space)
-                *o++ = u' ';
-            space = true;
-            return;
+        char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (u == u' ' || u == u'\n' || u == u'\t' || u == u'\r' || u == u'\f') {
+                if (!space)
+                    *o++ = u' ';
+                space = true;
+                return;
+            }
+            if (u >= u'A' && u <= u'Z')
+                u = char16_t(u + 32);
+        } else if (u >= 0x0400 && u <= 0x042F) {
+            u = char16_t(u >= 0x0410 ? u + 0x20 : u + 0x50); // Cyrillic capitals
+        } else if (u < 0x0400 || u > 0x04FF) {
+            if (u == 0xA0 || c.isSpace()) {
+                if (!space)
+                    *o++ = u' ';
+                space = true;
+                return;
+            }
+            u = c.toLower().unicode();
         }
-        if (u >= u'A' && u <= u'Z')
-            *o++ = QChar(char16_t(u + 32));
-        else if (u < 0x80)
-            *o++ = c;
-        else
-            *o++ = c.toLower();
+        *o++ = QChar(u);
         space = false;
     };
-    QString reference;
+    QChar reference[2];
     while (p < end) {
         const QChar c = *p;
-        if (c == u'<' && p + 1 < end
-            && (p[1].isLetter() || p[1] == u'/' || p[1] == u'!' || p[1] == u'?')) {
+        const char16_t next = p + 1 < end ? p[1].unicode() : 0;
+        if (c == u'<'
+            && ((next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z') || next == u'/'
+                || next == u'!' || next == u'?' || (next > 0x7F && p[1].isLetter()))) {
             if (startsWithNoCase(p, end, "<!--"_L1)) {
                 const QChar *close = p + 4;
                 while (close + 2 < end && !(close[0] == u'-' && close[1] == u'-' && close[2] == u'>'))
@@ -296,9 +408,15 @@ QString visibleText(QStringView markup)
             const bool inlineTag = isInlineTag(p, end);
             const bool script = startsWithNoCase(p, end, "<script"_L1);
             const bool style = !script && startsWithNoCase(p, end, "<style"_L1);
-            // The rest of the tag, quoted values and all.
-            // A quote opens a value only after "=", as a browser reads it.
+            // The rest of the tag, quoted values and all: the first ">" ends
+            // it unless a quoted value comes before; a quote opens a value
+            // only after "=", as a browser reads it.
             const QChar *q = p + 1;
+            const QChar *close = q;
+            while (close < end && *close != u'>' && *close != u'"' && *close != u'\'')
+                ++close;
+            if (close < end && *close == u'>')
+                q = close;
             char16_t quote = 0;
             char16_t last = 0;
             while (q < end) {
@@ -325,10 +443,10 @@ QString visibleText(QStringView markup)
             continue;
         }
         if (c == u'&') {
-            reference.clear();
-            if (const qsizetype used = readReference(p, end, reference)) {
-                for (QChar r : std::as_const(reference))
-                    put(r);
+            int written = 0;
+            if (const qsizetype used = readReference(p, end, reference, written)) {
+                for (int i = 0; i < written; ++i)
+                    put(reference[i]);
                 p += used;
                 continue;
             }
@@ -339,7 +457,6 @@ QString visibleText(QStringView markup)
     if (o > out.data() && o[-1] == u' ')
         --o;
     out.truncate(o - out.data());
-    return out;
 }
 
 } // namespace PageReading

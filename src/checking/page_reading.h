@@ -20,12 +20,18 @@ QByteArray charsetIn(QByteArrayView text);
 
 // Numeric character references (&#1044; &#x414;) and named entities
 // (&amp; &nbsp; &laquo; ...) replaced by their characters; anything that is
-// not a reference stays as it stands.
-QString resolveReferences(QStringView markup);
+// not a reference stays as it stands. With `spaces`, a no-break space reads
+// as a plain one, as it shows.
+QString resolveReferences(QStringView markup, bool spaces = false);
 
 // What a reader sees of the page: the text between tags, with scripts,
 // styles and comments left out, references resolved, runs of white space
 // made one space, and everything in lower case so searches can be exact.
 QString visibleText(QStringView markup);
+
+// The same two, written into `out`: a caller that reads page after page
+// keeps one buffer and spares the system a fresh one each time.
+void resolveReferences(QStringView markup, bool spaces, QString &out);
+void visibleText(QStringView markup, QString &out);
 
 } // namespace PageReading

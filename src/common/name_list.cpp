@@ -43,6 +43,25 @@ bool foldedEqual(QStringView a, QStringView b)
 
 } // namespace
 
+bool appendToTidy(QStringList &list, const QString &entry)
+{
+    if (isBlank(entry))
+        return false;
+    if (!list.isEmpty()) {
+        // The first entry stays and its later equals go; of any other text
+        // only the last copy stays.
+        if (foldedEqual(list.constFirst(), entry))
+            return false;
+        for (qsizetype i = 1; i < list.size(); ++i)
+            if (foldedEqual(list.at(i), entry)) {
+                list.removeAt(i);
+                break;
+            }
+    }
+    list.append(entry);
+    return true;
+}
+
 int removeDuplicates(QStringList &list)
 {
     const qsizetype n = list.size();

@@ -19,6 +19,11 @@ bool isBlank(const QString &entry);
 // of entries removed (0 means the list is untouched).
 int removeDuplicates(QStringList &list);
 
+// Appends one entry to a list that has no duplicates and no blanks, and
+// tidies it as the duplicate pass and the blank sweep would, looking only at
+// what the new entry can change. Returns whether the list changed.
+bool appendToTidy(QStringList &list, const QString &entry);
+
 // Removes every blank entry in place; returns how many went.
 int sweepBlanks(QStringList &list);
 
