@@ -1,4 +1,5 @@
 #include "common/desktop_qt.h"
+#include "common/qt_russian.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
@@ -9,6 +10,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelin"));
+
+    installQtRussian();
+
     QtDesktopServices desktop;
     DesktopServices::install(&desktop);
 

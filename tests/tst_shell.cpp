@@ -1,4 +1,5 @@
 #include "common/constants.h"
+#include "common/qt_russian.h"
 #include "report/report_viewer.h"
 #include "selection/selection_window.h"
 #include "shell/about_window.h"
@@ -13,6 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QTest>
 
@@ -135,6 +138,16 @@ private slots:
         window.area()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(menuBarNames(window), own);
+    }
+
+    void qtsOwnTextsAreRussian()
+    {
+        QVERIFY(installQtRussian());
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove(u'&'), u"Да"_s);
+        QCOMPARE(box.button(QMessageBox::No)->text().remove(u'&'), u"Нет"_s);
+        QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(u'&'), u"Отмена"_s);
     }
 
     void settingsAndHelp()

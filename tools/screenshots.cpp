@@ -2,11 +2,15 @@
 // of the whole screen after each step, for a look at how they come out.
 // Run under a virtual X server: xvfb-run -s "-screen 0 1280x900x24" screenshots DIR
 #include "common/desktop_qt.h"
+#include "common/qt_russian.h"
 #include "common/name_list_view.h"
+#include "checking/check_engine.h"
+#include "support/fake_browser.h"
 #include "selection/selection_window.h"
 #include "appraisal/appraisal_window.h"
 #include "report/report_viewer.h"
 #include "shell/main_window.h"
+#include "shell/picture_button.h"
 #include "wordbase/wordbase_window.h"
 
 #include <QApplication>
@@ -16,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 
@@ -36,6 +41,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/shots"_s;
     QDir().mkpath(folder);
+    installQtRussian();
     QtDesktopServices desktop;
     DesktopServices::install(&desktop);
 
@@ -83,6 +89,32 @@ int main(int argc, char *argv[])
     window.appraisal()->appraise();
     QTest::qWait(2500);
     shoot(u"appraisal-page"_s);
+
+    // A run in progress whose services both asked for a pause, and the
+    // question a window asks after a run was cut short.
+    window.openReportViewer()->close();
+    auto *browser = new FakeBrowser(selection);
+    selection->setBrowser(browser);
+    selection->List1->setNames({u"shopbest.ru"_s, u"bestshop.ru"_s, u"shop-best.com"_s});
+    selection->Command1->click();
+    PageLoad limited;
+    limited.delivery = Delivery::HttpError;
+    limited.status = 429;
+    limited.retryAfterSeconds = 90;
+    browser->deliver(limited);
+    for (int i = 0; i < 3; ++i)
+        selection->checkRun()->tick();
+    browser->deliver(limited);
+    selection->checkRun()->tick();
+    selection->checkRun()->tick();
+    shoot(u"selection-pause"_s);
+    selection->Command1->click();
+
+    QMessageBox question(QMessageBox::Question, selection->windowTitle(),
+                         u"Продолжить прерванный подбор?"_s, QMessageBox::Yes | QMessageBox::No, &window);
+    question.show();
+    shoot(u"question"_s);
+    question.close();
     DesktopServices::install(nullptr);
     return 0;
 }

@@ -71,6 +71,8 @@ public:
     QString label() const { return m_label; }
     QString lastMarkup() const { return m_lastMarkup; }
 
+    // Every row still in the run waits out a pause; the label says so.
+    bool waiting() const { return waitingForPause(); }
     // A row that failed its self-check gives no verdicts until the next run.
     bool rowTrusted(int row) const;
     // Milliseconds until a paused row may load again, 0 when it may now.

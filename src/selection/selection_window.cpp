@@ -147,15 +147,18 @@ void SelectionWindow::buildCheckRun()
     connect(Command1, &PictureButton::clicked, m_run, &CheckEngine::press);
     connect(timerPodbor, &QTimer::timeout, m_run, &CheckEngine::tick);
     connect(m_run, &CheckEngine::captionChanged, Command1, &PictureButton::setText);
-    connect(m_run, &CheckEngine::progressChanged, this, [this] {
+    // While the run waits out a pause, the label takes the bar's room to say why.
+    auto showProgress = [this] {
+        const bool waiting = m_run->waiting();
         ProgressBar1->setMaximum(m_run->progressMaximum());
         ProgressBar1->setValue(m_run->progressValue());
-        ProgressBar1->setVisible(m_run->progressShown());
-    });
-    connect(m_run, &CheckEngine::labelChanged, this, [this] {
+        ProgressBar1->setVisible(m_run->progressShown() && !waiting);
         Label10->setText(m_run->label());
         Label10->setVisible(m_run->labelShown());
-    });
+        Label10->resize(waiting ? ProgressBar1->geometry().right() - Label10->x() : 200, Label10->height());
+    };
+    connect(m_run, &CheckEngine::progressChanged, this, showProgress);
+    connect(m_run, &CheckEngine::labelChanged, this, showProgress);
     connect(m_run, &CheckEngine::pageRead, this, [this] { txt->setText(m_run->lastMarkup()); });
 }
 
