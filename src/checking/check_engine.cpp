@@ -241,15 +241,7 @@ bool CheckEngine::startNextLoad(bool first)
         m_table->advance();
     const int row = m_table->currentRow();
     if (!rowCanLoad(row)) {
-        bool anyTrusted = false;
-        for (int r = 0; r < rows; ++r)
-            anyTrusted = anyTrusted || rowTrusted(r);
-        if (!anyTrusted) {
-            stop();
-            DesktopServices::current().showError(
-                u"Подбор доменных имён"_s,
-                u"Подбор остановлен: ни один сервис проверки не прошёл самопроверку."_s);
-        }
+        stopWhenNoRowIsLeft();
         return false;
     }
 
@@ -430,15 +422,17 @@ void CheckEngine::selfCheckPage(const Load &load, const Classification::Judgemen
         u"этот сервис имён не проверяет."_s
             .arg(m_table->serviceName(load.row), load.name,
                  expected == Outcome::Taken ? u"занято"_s : u"свободно"_s, answer));
-    bool anyTrusted = false;
+    stopWhenNoRowIsLeft();
+}
+
+void CheckEngine::stopWhenNoRowIsLeft()
+{
     for (int row = 0; row < m_rows.size(); ++row)
-        anyTrusted = anyTrusted || rowTrusted(row);
-    if (!anyTrusted) {
-        stop();
-        DesktopServices::current().showError(
-            u"Подбор доменных имён"_s,
-            u"Подбор остановлен: ни один сервис проверки не прошёл самопроверку."_s);
-    }
+        if (rowTrusted(row))
+            return;
+    stop();
+    DesktopServices::current().showError(
+        u"Подбор доменных имён"_s, u"Подбор остановлен: ни один сервис проверки не прошёл самопроверку."_s);
 }
 
 void CheckEngine::pause(int row, int retryAfterSeconds)

@@ -121,6 +121,7 @@ private:
     // load. False when every row still in the run is paused.
     bool startNextLoad(bool first);
     bool rowCanLoad(int row) const;
+    void stopWhenNoRowIsLeft(); // every row failed its self-check: the run ends, saying why
     void armSelfCheck(int row);
     void navigate(LoadKind kind, const QString &name, NameListModel::Id candidate);
 

@@ -124,37 +124,26 @@ void RunJournal::begin(const State &state)
 
 void RunJournal::snapshot(const State &state)
 {
-    if (!m_open || m_run == 0)
-        return;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(u"INSERT INTO events (run, kind, at, candidates, taken, free, failed)"
-                  u" VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
-    query.addBindValue(m_run);
-    query.addBindValue(int(Snapshot));
-    query.addBindValue(QDateTime::currentMSecsSinceEpoch());
-    query.addBindValue(pack(state.candidates));
-    query.addBindValue(pack(state.results.taken));
-    query.addBindValue(pack(state.results.free));
-    query.addBindValue(pack(state.results.failed));
-    if (!query.exec())
-        m_error = query.lastError().text();
+    insert(u"INSERT INTO events (run, kind, at, candidates, taken, free, failed) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+           {int(Snapshot), QDateTime::currentMSecsSinceEpoch(), pack(state.candidates),
+            pack(state.results.taken), pack(state.results.free), pack(state.results.failed)});
 }
 
 void RunJournal::verdict(const Verdict &v)
 {
+    insert(u"INSERT INTO events (run, kind, at, name, position, row, status, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+           {int(kindOf(v.outcome)), v.at, v.name, v.position, v.row, v.status, v.reason});
+}
+
+void RunJournal::insert(const QString &statement, const QVariantList &values)
+{
     if (!m_open || m_run == 0)
         return;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(u"INSERT INTO events (run, kind, at, name, position, row, status, reason)"
-                  u" VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    query.prepare(statement);
     query.addBindValue(m_run);
-    query.addBindValue(int(kindOf(v.outcome)));
-    query.addBindValue(v.at);
-    query.addBindValue(v.name);
-    query.addBindValue(v.position);
-    query.addBindValue(v.row);
-    query.addBindValue(v.status);
-    query.addBindValue(v.reason);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
     if (!query.exec())
         m_error = query.lastError().text();
 }

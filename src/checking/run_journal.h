@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 
@@ -59,6 +60,8 @@ public:
 
 private:
     bool exec(const QString &statement);
+    // One event of the open run: the run's number, then the values given.
+    void insert(const QString &statement, const QVariantList &values);
     qint64 openRun() const;
 
     QString m_connection;
