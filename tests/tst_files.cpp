@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include "support/program_folder.h"
 #include <QTest>
 
@@ -100,6 +102,105 @@ private slots:
         QCOMPARE(readBytes(path), QByteArray());
     }
 
+    void everyByteComesBack()
+    {
+        // NUL, the one byte the code page leaves unassigned, and the rest.
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            if (b != '\r' && b != '\n' && b != ',' && b != '"' && b != ' ')
+                all.append(char(b));
+        const QString path = folder->filePath(u"all.txt"_s);
+        writeBytes(path, all + "\r\n");
+        const TextFile::Read read = TextFile::readFields(path);
+        QCOMPARE(read.entries.size(), 1);
+        QCOMPARE(read.entries.first().at(0), QChar(0));
+        QVERIFY(TextFile::writeLines(path, read.entries, nullptr));
+        QCOMPARE(readBytes(path), all + "\r\n");
+    }
+
+    void aListWithoutItsLastLineEndGetsOneFirst()
+    {
+        QDir().mkpath(folder->filePath(u"baze"_s));
+        writeBytes(Paths::categoryListFile(), "A\r\nB");
+        QVERIFY(WordBase::createCategory(u"C"_s, 2, nullptr));
+        QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray("A\r\nB\r\nC\r\n"));
+        QCOMPARE(WordBase::categories().entries, (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    }
+
+    void aQuotedNameStaysOneName()
+    {
+        // A hand-made list with a name in quotes that holds a comma.
+        QDir().mkpath(folder->filePath(u"baze"_s));
+        writeBytes(Paths::categoryListFile(), "\"Moscow, Russia\"\r\n  \" spaced\"\r\nC\r\nD\r\n");
+        const QStringList names = WordBase::categories().entries;
+        QCOMPARE(names, (QStringList{u"Moscow, Russia"_s, u" spaced"_s, u"C"_s, u"D"_s}));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(WordBase::saveWords(i, {names[i]}, nullptr));
+        QVERIFY(WordBase::deleteCategory(names, 3, nullptr));
+        QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray("\"Moscow, Russia\"\r\n\" spaced\"\r\nC\r\n"));
+        QCOMPARE(WordBase::categories().entries, names.mid(0, 3));
+        QCOMPARE(WordBase::words(2).entries, QStringList{u"C"_s});
+    }
+
+    void overlongEntriesAndTheCapAreCounted()
+    {
+        QDir().mkpath(folder->filePath(u"baze"_s));
+        QStringList words{QString(253, u'a'), QString(254, u'b'), u"ok"_s};
+        QVERIFY(TextFile::writeLines(Paths::wordFile(0), words, nullptr));
+        const TextFile::Read read = WordBase::words(0);
+        QCOMPARE(read.entries, (QStringList{QString(253, u'a'), u"ok"_s}));
+        QCOMPARE(read.tooLong, 1);
+        QStringList many;
+        for (int i = 0; i < 32770; ++i)
+            many.append(u"c%1"_s.arg(i));
+        QVERIFY(TextFile::writeLines(Paths::categoryListFile(), many, nullptr));
+        QCOMPARE(WordBase::categories().entries.size(), 32767);
+        QCOMPARE(WordBase::categories().leftOut, 3);
+    }
+
+    void killedCategoryChangesLeaveEveryCategoryWithItsOwnWords()
+    {
+        QDir().mkpath(folder->filePath(u"baze"_s));
+        for (int i = 0; i < 5; ++i) {
+            const QString name = u"S-%1"_s.arg(i);
+            QVERIFY(WordBase::createCategory(name, i, nullptr));
+            QVERIFY(WordBase::saveWords(i, {name + u"-1"_s, name + u"-2"_s}, nullptr));
+        }
+        const QString child = QCoreApplication::applicationDirPath() + u"/tarvelin_wordbase_child"_s;
+        QRandomGenerator random(20261212);
+        int changed = 0;
+        int pendingSeen = 0;
+        for (int trial = 0; trial < 120; ++trial) {
+            QProcess process;
+            process.start(child, {folder->path(), QString::number(trial)});
+            QVERIFY(process.waitForStarted());
+            QTest::qWait(int(random.bounded(5, 40)));
+            process.kill(); // at any moment of a delete or a create
+            QVERIFY(process.waitForFinished());
+
+            pendingSeen += QFile::exists(folder->filePath(u"baze/pending.json"_s)) ? 1 : 0;
+            QVERIFY(WordBase::recover());
+            const QStringList names = WordBase::categories().entries;
+            QVERIFY(names.size() >= 2);
+            QStringList expected{u"list.txt"_s};
+            for (int i = 0; i < names.size(); ++i) {
+                // Its own two words, or none yet for one created just before the kill.
+                const QStringList words = WordBase::words(i).entries;
+                QVERIFY2(words.isEmpty() || words == (QStringList{names[i] + u"-1"_s, names[i] + u"-2"_s}),
+                         qPrintable(u"trial %1: %2 holds %3"_s.arg(trial).arg(names[i], words.join(u' '))));
+                expected.append(u"cat%1.txt"_s.arg(i));
+            }
+            QStringList files = QDir(folder->filePath(u"baze"_s)).entryList(QDir::Files | QDir::Hidden);
+            files.sort();
+            expected.sort();
+            QCOMPARE(files, expected); // no stray file
+            if (!names.contains(u"S-0"_s) || names.size() != 5)
+                ++changed;
+        }
+        QVERIFY(changed > 0); // the child really got to work
+        QVERIFY(pendingSeen > 0); // and some kills came in the middle of a step
+    }
+
     void aFailedWriteLeavesTheOldFileWhole()
     {
         const QString dir = folder->filePath(u"locked"_s);
@@ -175,6 +276,8 @@ private slots:
     {
         QVERIFY(!WordBase::nameProblem(u"a,b"_s).isEmpty());
         QVERIFY(!WordBase::nameProblem(u"\"q\""_s).isEmpty());
+        QVERIFY(!WordBase::nameProblem(u"две\r\nстроки"_s).isEmpty());
+        QVERIFY(!WordBase::nameProblem(u"名"_s).isEmpty());
         QVERIFY(WordBase::nameProblem(u"Города России"_s).isEmpty());
     }
 

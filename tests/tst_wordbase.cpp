@@ -7,6 +7,7 @@
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
 #include "support/files.h"
+#include "wordbase/wordbase_files.h"
 #include "wordbase/wordbase_window.h"
 
 #include <QAbstractItemView>
@@ -77,8 +78,11 @@ private slots:
         QCOMPARE(e->windowTitle(), u"Управление базами"_s);
         QCOMPARE(e->Combo1->count(), 3);
         QCOMPARE(e->Combo1->currentIndex(), -1);
-        e->Command1->click(); // nothing selected: nothing opens
+        e->Command1->click(); // nothing named: nothing opens, and the user is told
         QCOMPARE(e->List1->count(), 0);
+        QCOMPARE(desktop->messages.size(), 1);
+        QCOMPARE(desktop->messages.first().text, u"Выберите категорию в списке «Категории»."_s);
+        desktop->messages.clear();
 
         e->Combo1->setCurrentIndex(1);
         e->Command1->click();
@@ -110,9 +114,15 @@ private slots:
         QCOMPARE(readBytes(Paths::categoryListFile()),
                  Cp1251::encode(u"Бизнес\r\nГорода\r\nПриставки\r\nНовая\r\n"_s));
 
-        // Deleting the second category: the others keep their words.
+        // Deleting the second category, after a question: the others keep their words.
         e->Combo1->setCurrentIndex(1);
+        desktop->yesNo = {true};
         e->Command5->click();
+        QCOMPARE(desktop->messages.size(), 1);
+        QCOMPARE(desktop->messages.first().kind, u"question"_s);
+        QCOMPARE(desktop->messages.first().text, u"Удалить категорию «Города» и её 2 слова?"_s);
+        desktop->messages.clear();
+        QCOMPARE(e->List1->count(), 0); // nothing left for "Сохранить" to write elsewhere
         QCOMPARE(e->Combo1->count(), 3);
         QCOMPARE(e->Combo1->currentIndex(), 0);
         QCOMPARE(readBytes(Paths::categoryListFile()),
@@ -152,11 +162,94 @@ private slots:
         writeLines(Paths::categoryListFile(), {u"Одна"_s});
         WordBaseWindow *e = main->showWordBase();
         e->Combo1->setCurrentIndex(0);
+        desktop->yesNo = {true};
         e->Command5->click();
         QCOMPARE(e->Combo1->count(), 0);
         QCOMPARE(e->Combo1->currentIndex(), -1);
         QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray());
         QVERIFY(!QFile::exists(Paths::wordFile(0)));
+    }
+
+    void commandsActOnTheNameInTheBox()
+    {
+        WordBaseWindow *e = main->showWordBase();
+        e->Combo1->setCurrentIndex(0); // "Бизнес" selected...
+        e->Combo1->setEditText(u"Приставки"_s); // ...and another name typed over it
+
+        // "Нет": nothing goes.
+        e->Command5->click();
+        QCOMPARE(desktop->messages.last().text, u"Удалить категорию «Приставки» и её 1 слово?"_s);
+        QCOMPARE(e->Combo1->count(), 3);
+
+        desktop->yesNo = {true};
+        e->Combo1->setEditText(u"Приставки"_s);
+        e->Command5->click();
+        QCOMPARE(WordBase::categories().entries, (QStringList{u"Бизнес"_s, u"Города"_s}));
+        QCOMPARE(WordBase::words(0).entries.size(), 5); // Бизнес keeps its words
+
+        // A name that is not in the list: a message, and nothing at all changes.
+        const QByteArray list = readBytes(Paths::categoryListFile());
+        const QByteArray words = readBytes(Paths::wordFile(0));
+        for (PictureButton *command : {e->Command1, e->Command5, e->MagicButton1}) {
+            desktop->messages.clear();
+            e->List1->setNames({u"x"_s});
+            e->Combo1->setCurrentIndex(0);
+            e->Combo1->setEditText(u"Животные"_s);
+            desktop->yesNo = {true};
+            command->click();
+            QCOMPARE(desktop->messages.size(), 1);
+            QVERIFY(desktop->messages.first().text.startsWith(u"Категории «Животные» нет в списке."_s));
+            QCOMPARE(readBytes(Paths::categoryListFile()), list);
+            QCOMPARE(readBytes(Paths::wordFile(0)), words);
+            QCOMPARE(e->List1->names(), QStringList{u"x"_s});
+        }
+    }
+
+    void wordsTheFilesCantHoldAreRefused()
+    {
+        WordBaseWindow *e = main->showWordBase();
+        e->Combo1->setCurrentIndex(1);
+        e->Command1->click();
+        for (PictureButton *command : {e->Command2, e->Command6}) {
+            desktop->messages.clear();
+            e->List1->select(0);
+            e->Text1->setText(u"名店"_s);
+            command->click();
+            QCOMPARE(desktop->messages.size(), 1);
+            QVERIFY(desktop->messages.first().text.contains(u"«名»"_s));
+            QVERIFY(desktop->messages.first().text.contains(u"U+540D"_s));
+            QCOMPARE(e->List1->names(), (QStringList{u"msk"_s, u"spb"_s}));
+        }
+        desktop->messages.clear();
+        e->Text1->setText(QString(254, u'a'));
+        e->Command2->click();
+        QCOMPARE(desktop->messages.size(), 1);
+        QCOMPARE(e->List1->count(), 2);
+
+        // A category name with a line break is refused like one with a comma.
+        e->Combo1->setEditText(u"две\nстроки"_s);
+        e->Command4->click();
+        QCOMPARE(WordBase::categories().entries.size(), 3);
+    }
+
+    void theBaseChoiceFollowsTheWordBase()
+    {
+        SelectionWindow *w = main->showSelection();
+        w->Combo1->setCurrentIndex(1);
+        QCOMPARE(w->Combo2->count(), 3);
+        w->Combo2->setCurrentIndex(2); // "Приставки"
+        WordBaseWindow *e = main->showWordBase();
+        e->Combo1->setCurrentIndex(0);
+        desktop->yesNo = {true};
+        e->Command5->click(); // "Бизнес" goes
+        QCOMPARE(w->Combo2->count(), 2);
+        QCOMPARE(w->Combo2->currentText(), u"Приставки"_s);
+        e->Combo1->setEditText(u"Новая"_s);
+        e->Command4->click();
+        QCOMPARE(w->Combo2->count(), 3);
+        QCOMPARE(w->Combo2->currentText(), u"Приставки"_s);
+        w->MagicButton3->click();
+        QCOMPARE(main->baseWords(), QStringList{u"my"_s});
     }
 
     void baseChoiceFollowsItsStateTable()

@@ -133,4 +133,19 @@ void tellLeftOut(const QString &title, int leftOut)
         title, u"Список вмещает не больше %1 записей. Не добавлено: %2."_s.arg(kMaxEntries).arg(leftOut));
 }
 
+int dropOverlong(QStringList &list)
+{
+    return int(list.removeIf([](const QString &entry) { return entry.size() > kLongestName; }));
+}
+
+void tellTooLong(const QString &title, int skipped)
+{
+    if (skipped <= 0)
+        return;
+    DesktopServices::current().showInformation(
+        title, u"Пропущено записей длиннее %1 знаков (длиннее, чем бывает доменное имя): %2."_s
+                   .arg(kLongestName)
+                   .arg(skipped));
+}
+
 } // namespace NameList

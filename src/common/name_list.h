@@ -34,4 +34,14 @@ int applyCap(QStringList &list, int cap = kMaxEntries);
 // says nothing when none were.
 void tellLeftOut(const QString &title, int leftOut);
 
+// The longest a domain name can be; a longer entry is no name at all.
+inline constexpr int kLongestName = 253;
+
+// Removes every entry longer than kLongestName; returns how many went.
+int dropOverlong(QStringList &list);
+
+// Tells the user how many entries were skipped for their length; says
+// nothing when none were.
+void tellTooLong(const QString &title, int skipped);
+
 } // namespace NameList

@@ -25,6 +25,8 @@ struct Read
     QString text;        // with readText
     QByteArray bytes;    // with readBytes
     QString error;       // a message for the user that names the file
+    int tooLong = 0;     // entries left out for their length
+    int leftOut = 0;     // entries left out beyond a list's cap
 };
 
 Read readFields(const QString &path);

@@ -117,6 +117,8 @@ SelectionWindow::SelectionWindow(Workspace *workspace, QWidget *parent)
     connect(Combo1, &QComboBox::activated, this, methodChosen);
     connect(Timer1, &QTimer::timeout, this, &SelectionWindow::watcherTick);
     connect(MagicButton3, &PictureButton::clicked, this, &SelectionWindow::chooseBase);
+    connect(&WordBase::notifier(), &WordBase::Notifier::categoriesChanged, this,
+            &SelectionWindow::refreshBaseChoice);
     Timer1->start();
     offerInterruptedRun();
 }
@@ -528,6 +530,19 @@ void SelectionWindow::watcherTick()
         Text1->hide();
         Label14->hide();
     }
+}
+
+void SelectionWindow::refreshBaseChoice()
+{
+    // The list shown must match the word base, or "OK" would load another
+    // category's words under the chosen name.
+    if (Frame3->isHidden())
+        return;
+    const QString chosen = Combo2->currentText();
+    const TextFile::Read read = WordBase::categories();
+    Combo2->clear();
+    Combo2->addItems(read.entries);
+    Combo2->setCurrentIndex(chosen.isEmpty() ? -1 : int(read.entries.indexOf(chosen)));
 }
 
 void SelectionWindow::chooseBase()

@@ -62,6 +62,8 @@ public:
     // Word-base choice: the watcher's step and "OK".
     void watcherTick();
     void chooseBase();
+    // The word base's categories changed: the open choice shows them anew.
+    void refreshBaseChoice();
     bool isWatching() const;
 
     // Names in from a text file, as they are or with the marked zones, and

@@ -122,6 +122,7 @@ void WordBaseWindow::loadCategories()
     }
     Combo1->addItems(read.entries);
     Combo1->setCurrentIndex(-1);
+    NameList::tellLeftOut(kTitle, read.leftOut);
 }
 
 bool WordBaseWindow::loadWords(int category)
@@ -131,16 +132,48 @@ bool WordBaseWindow::loadWords(int category)
         tell(read.error);
         return false;
     }
-    const int leftOut = NameList::applyCap(read.entries);
     List1->setNames(read.entries);
-    NameList::tellLeftOut(kTitle, leftOut);
+    NameList::tellTooLong(kTitle, read.tooLong);
+    NameList::tellLeftOut(kTitle, read.leftOut);
     return true;
+}
+
+int WordBaseWindow::namedCategory()
+{
+    // The category whose name stands in the box, whatever the list last had selected.
+    const QString name = Combo1->currentText();
+    int index = Combo1->currentIndex();
+    if (index < 0 || Combo1->itemText(index) != name)
+        index = Combo1->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) {
+        Combo1->setCurrentIndex(index);
+        return index;
+    }
+    if (name.isEmpty())
+        DesktopServices::current().showInformation(kTitle, u"Выберите категорию в списке «Категории»."_s);
+    else
+        DesktopServices::current().showInformation(
+            kTitle, u"Категории «%1» нет в списке. Выберите категорию из списка или создайте её кнопкой "
+                    u"«Создать»."_s.arg(name));
+    return -1;
 }
 
 void WordBaseWindow::openCategory()
 {
-    if (Combo1->currentIndex() >= 0)
-        loadWords(Combo1->currentIndex());
+    const int category = namedCategory();
+    if (category >= 0)
+        loadWords(category);
+}
+
+bool WordBaseWindow::acceptWord(const QString &word)
+{
+    QString problem = WordBase::storageProblem(word);
+    if (problem.isEmpty() && word.size() > NameList::kLongestName)
+        problem = u"Слово длиннее %1 знаков: такого доменного имени не бывает."_s.arg(NameList::kLongestName);
+    if (problem.isEmpty())
+        return true;
+    tell(problem);
+    return false;
 }
 
 void WordBaseWindow::addWord()
@@ -149,13 +182,14 @@ void WordBaseWindow::addWord()
         tell(u"Список слов уже вмещает %1 слов: больше добавить нельзя."_s.arg(NameList::kMaxEntries));
         return;
     }
-    List1->append(Text1->text());
+    if (acceptWord(Text1->text()))
+        List1->append(Text1->text());
 }
 
 void WordBaseWindow::changeWord()
 {
     const int row = List1->selectedIndex();
-    if (row < 0)
+    if (row < 0 || !acceptWord(Text1->text()))
         return;
     List1->removeAt(row);
     List1->append(Text1->text());
@@ -173,6 +207,10 @@ void WordBaseWindow::createCategory()
         tell(problem);
         return;
     }
+    if (Combo1->count() >= NameList::kMaxEntries) {
+        tell(u"В базе уже %1 категорий: больше создать нельзя."_s.arg(NameList::kMaxEntries));
+        return;
+    }
     const int number = Combo1->count();
     QString error;
     if (!WordBase::createCategory(name, number, &error)) {
@@ -186,37 +224,57 @@ void WordBaseWindow::createCategory()
 
 void WordBaseWindow::deleteCategory()
 {
-    const int number = Combo1->currentIndex();
+    const int number = namedCategory();
     if (number < 0)
+        return;
+    const QString name = Combo1->itemText(number);
+    const int count = int(WordBase::words(number).entries.size());
+    if (!DesktopServices::current().askYesNo(
+            kTitle, u"Удалить категорию «%1» и %2?"_s.arg(name, wordCount(count))))
         return;
     QStringList names;
     for (int i = 0; i < Combo1->count(); ++i)
         names.append(Combo1->itemText(i));
     QString error;
-    if (!WordBase::deleteCategory(names, number, &error)) {
+    const bool done = WordBase::deleteCategory(names, number, &error);
+    if (!done)
         tell(error);
-        return;
-    }
+    if (!done && WordBase::categories().entries == names)
+        return; // nothing began
     Combo1->removeItem(number);
     Combo1->setCurrentIndex(Combo1->count() > 0 ? 0 : -1);
     if (Combo1->count() == 0)
         Combo1->setEditText({});
+    // The words shown were the deleted category's or another's: either way
+    // "Сохранить" must not write them over the category now selected.
+    List1->clear();
 }
 
 void WordBaseWindow::saveWords()
 {
-    const int number = Combo1->currentIndex();
-    if (number < 0) {
-        DesktopServices::current().showInformation(
-            kTitle, u"Выберите категорию в списке «Категории», чтобы сохранить в неё слова."_s);
+    const int number = namedCategory();
+    if (number < 0)
         return;
-    }
     QString error;
     if (!WordBase::saveWords(number, List1->names(), &error)) {
         tell(error);
         return;
     }
     List1->selectLast();
+}
+
+QString WordBaseWindow::wordCount(int count)
+{
+    const int lastTwo = count % 100;
+    const int last = count % 10;
+    const char16_t *form = u"слов";
+    if (lastTwo < 11 || lastTwo > 14) {
+        if (last == 1)
+            form = u"слово";
+        else if (last >= 2 && last <= 4)
+            form = u"слова";
+    }
+    return u"её %1 %2"_s.arg(count).arg(QString::fromUtf16(form));
 }
 
 void WordBaseWindow::closeWindow()

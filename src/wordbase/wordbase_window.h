@@ -35,6 +35,9 @@ public:
     void saveWords();
     void closeWindow();
 
+    // "её 1 слово", "её 3 слова", "её 5 слов".
+    static QString wordCount(int count);
+
     QLabel *Label1;
     QLabel *Label2;
     QLabel *Label3;
@@ -55,6 +58,11 @@ public:
 
 private:
     void loadCategories();
+    // The category named in the box; -1, with a word to the user, when the
+    // box names none of the list.
+    int namedCategory();
+    // Whether a word can be kept in the word base; the user is told why not.
+    bool acceptWord(const QString &word);
 
     QList<QAction *> m_menuBar;
 };
