@@ -102,6 +102,55 @@ private slots:
         QCOMPARE(readBytes(path), QByteArray());
     }
 
+    void scanningAsYouGoReadsAsTheWholeFileDoes()
+    {
+        // Every mix of the characters that matter, against the reading of a
+        // whole text, fed in pieces of every size.
+        const char alphabet[] = {'a', 'b', ',', '"', ' ', '\r', '\n'};
+        QRandomGenerator random(7);
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes;
+            const int length = int(random.bounded(0, 14));
+            for (int i = 0; i < length; ++i)
+                bytes.append(alphabet[random.bounded(int(sizeof alphabet))]);
+            const QStringList whole = TextFile::parseFields(QString::fromLatin1(bytes));
+            QStringList scanned;
+            TextFile::FieldScanner scanner(100, [&](QByteArrayView field, bool) {
+                scanned.append(QString::fromLatin1(field.toByteArray()));
+                return true;
+            });
+            const int piece = int(random.bounded(1, 5));
+            for (qsizetype at = 0; at < bytes.size(); at += piece)
+                scanner.feed(QByteArrayView(bytes).sliced(at, std::min<qsizetype>(piece, bytes.size() - at)));
+            scanner.finish();
+            QVERIFY2(scanned == whole, bytes.toPercentEncoding().constData());
+        }
+    }
+
+    void importSkipsOverlongNamesAndFillsOnlyTheRoom()
+    {
+        const QString path = folder->filePath(u"in.txt"_s);
+        writeBytes(path, "a\r\n" + QByteArray(254, 'x') + "\r\n\"" + QByteArray(253, 'y') + "\"\r\nb\r\nc\r\n");
+        QString error;
+        std::optional<ListFiles::Imported> plain = ListFiles::readNames(path, nullptr, 100, &error);
+        QVERIFY(plain);
+        QCOMPARE(plain->names, (QStringList{u"a"_s, QString(253, u'y'), u"b"_s, u"c"_s}));
+        QCOMPARE(plain->tooLong, 1);
+        QCOMPARE(plain->leftOut, 0);
+
+        // Two zones, room for five: a and y whole, b with its first zone only.
+        Zones::Marks zones{};
+        zones[0] = zones[2] = true;
+        std::optional<ListFiles::Imported> zoned = ListFiles::readNames(path, &zones, 5, &error);
+        QVERIFY(zoned);
+        QCOMPARE(zoned->names, (QStringList{u"a.ru"_s, u"a.com"_s, QString(253, u'y') + u".ru"_s,
+                                            QString(253, u'y') + u".com"_s, u"b.ru"_s}));
+        QCOMPARE(zoned->leftOut, 3); // b.com, c.ru, c.com
+
+        QVERIFY(!ListFiles::readNames(folder->filePath(u"none.txt"_s), nullptr, 5, &error));
+        QVERIFY(error.contains(u"none.txt"_s));
+    }
+
     void everyByteComesBack()
     {
         // NUL, the one byte the code page leaves unassigned, and the rest.

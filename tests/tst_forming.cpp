@@ -106,6 +106,23 @@ private slots:
         QCOMPARE(result.names, names);
     }
 
+    void namesLongerThanADomainNameAreLeftOut()
+    {
+        Forming::Input input;
+        input.key1 = QString(249, u'k'); // with ".ru" 252, with ".info" 254
+        input.zones[0] = input.zones[5] = true;
+        Forming::Result result = Forming::formNames(input);
+        QCOMPARE(result.names, QStringList{QString(249, u'k') + u".ru"_s});
+        QCOMPARE(result.tooLong, 1);
+
+        input.method = Forming::Before;
+        input.key1 = u"k"_s;
+        input.baseWords = {QString(247, u'w'), u"w"_s};
+        result = Forming::formNames(input);
+        QCOMPARE(result.names, (QStringList{QString(247, u'w') + u"k.ru"_s, u"wk.ru"_s, u"wk.info"_s}));
+        QCOMPARE(result.tooLong, 1);
+    }
+
     void appendingRemovesDuplicatesAndKeepsTheCap()
     {
         QStringList list{u"x.ru"_s};

@@ -102,8 +102,9 @@ void AppraisalWindow::appraise()
 
 void AppraisalWindow::importNames()
 {
-    if (const std::optional<QStringList> names = ListFiles::askAndRead())
-        appendNames(*names);
+    if (const std::optional<QStringList> names =
+            ListFiles::askAndRead(nullptr, NameList::kMaxEntries - List1->count()))
+        List1->appendNames(*names);
 }
 
 void AppraisalWindow::closeWindow()

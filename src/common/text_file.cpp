@@ -97,6 +97,129 @@ QStringList parseFields(QStringView text)
     return entries;
 }
 
+FieldScanner::FieldScanner(int longest, Visitor visitor)
+    : m_longest(longest)
+    , m_visitor(std::move(visitor))
+{
+    m_field.reserve(longest + 1);
+}
+
+void FieldScanner::keep(char byte)
+{
+    if (m_tooLong)
+        return;
+    if (m_field.size() + m_pendingSpaces + 1 > m_longest) {
+        m_tooLong = true;
+        return;
+    }
+    if (m_pendingSpaces > 0) {
+        m_field.append(m_pendingSpaces, ' ');
+        m_pendingSpaces = 0;
+    }
+    m_field.append(byte);
+}
+
+bool FieldScanner::endField()
+{
+    const bool go = m_visitor(m_field, m_tooLong);
+    m_field.clear();
+    m_pendingSpaces = 0;
+    m_tooLong = false;
+    m_open = false;
+    m_mode = Mode::Start;
+    return go;
+}
+
+bool FieldScanner::feed(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (m_afterCr) {
+            m_afterCr = false;
+            if (c == '\n')
+                continue;
+        }
+        const bool lineEnd = c == '\r' || c == '\n';
+        if (c == ',' && m_mode != Mode::Quoted) {
+            m_open = true;
+            if (!endField())
+                return false;
+            m_afterComma = true;
+            continue;
+        }
+        if (lineEnd) {
+            // Ends the field, quoted or not; a blank line is one empty field.
+            m_open = true;
+            if (!endField())
+                return false;
+            m_afterComma = false;
+            m_afterCr = c == '\r';
+            continue;
+        }
+        m_afterComma = false;
+        m_open = true;
+        switch (m_mode) {
+        case Mode::Start:
+            if (c == ' ')
+                break;
+            if (c == '"') {
+                m_mode = Mode::Quoted;
+                break;
+            }
+            m_mode = Mode::Plain;
+            keep(c);
+            break;
+        case Mode::Plain:
+            if (c == ' ')
+                ++m_pendingSpaces;
+            else
+                keep(c);
+            break;
+        case Mode::Quoted:
+            if (c == '"')
+                m_mode = Mode::AfterQuote;
+            else
+                keep(c);
+            break;
+        case Mode::AfterQuote:
+            break; // up to the field's end, passed over
+        }
+    }
+    return true;
+}
+
+bool FieldScanner::finish()
+{
+    // A comma at the very end still ends an empty field after it.
+    if (m_open || m_afterComma)
+        return endField();
+    return true;
+}
+
+bool scanFields(const QString &path, FieldScanner &scanner, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = readError(path, file.errorString());
+        return false;
+    }
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), chunk.size());
+        if (n < 0) {
+            if (error)
+                *error = readError(path, file.errorString());
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (!scanner.feed(QByteArrayView(chunk.constData(), n)))
+            return true;
+    }
+    scanner.finish();
+    return true;
+}
+
 QByteArray encodeLines(const QStringList &entries)
 {
     QByteArray bytes;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QIODevice;
 
 // Every text file of the program: Windows-1251 with CR LF line ends, read
@@ -17,6 +19,38 @@ QStringList parseFields(QStringView text);
 
 // The entries, one per line, each followed by CR LF.
 QByteArray encodeLines(const QStringList &entries);
+
+// Reads a file's fields one by one as they come, by the same rule as
+// parseFields, without holding the file: a field longer than `longest`
+// characters is not kept, only flagged. The visitor gets each field's
+// Windows-1251 bytes; it returns false to stop the reading.
+class FieldScanner
+{
+public:
+    using Visitor = std::function<bool(QByteArrayView field, bool tooLong)>;
+    FieldScanner(int longest, Visitor visitor);
+
+    // False once the visitor asked to stop.
+    bool feed(QByteArrayView bytes);
+    bool finish();
+
+private:
+    bool endField();
+    void keep(char byte);
+
+    int m_longest;
+    Visitor m_visitor;
+    enum class Mode { Start, Plain, Quoted, AfterQuote } m_mode = Mode::Start;
+    QByteArray m_field;
+    qsizetype m_pendingSpaces = 0; // spaces inside a plain field, kept only if more follows
+    bool m_tooLong = false;
+    bool m_open = false;      // something of a field has been read since the last one ended
+    bool m_afterCr = false;   // a CR ended the last field: an LF now belongs to it
+    bool m_afterComma = false;
+};
+
+// Scans a whole file in pieces; false with `error` when it can't be read.
+bool scanFields(const QString &path, FieldScanner &scanner, QString *error);
 
 struct Read
 {

@@ -1,6 +1,10 @@
 #include "lists/list_files.h"
 
+#include "common/cp1251.h"
 #include "common/desktop.h"
+#include "common/name_list.h"
+
+#include <climits>
 
 using namespace Qt::StringLiterals;
 
@@ -26,17 +30,50 @@ QString importTitle()
     return u"Импорт списков"_s;
 }
 
-std::optional<QStringList> askAndRead()
+std::optional<Imported> readNames(const QString &path, const Zones::Marks *zones, int room, QString *error)
+{
+    int perName = 1;
+    if (zones) {
+        perName = 0;
+        for (bool z : *zones)
+            perName += z ? 1 : 0;
+    }
+    Imported imported;
+    QStringList kept;
+    qint64 produced = 0;
+    TextFile::FieldScanner scanner(NameList::kLongestName, [&](QByteArrayView field, bool tooLong) {
+        if (tooLong) {
+            ++imported.tooLong;
+            return true;
+        }
+        // Past the room a name is only counted: no text is made for it.
+        if (produced < room)
+            kept.append(Cp1251::decode(field));
+        produced += perName;
+        return true;
+    });
+    if (!TextFile::scanFields(path, scanner, error))
+        return std::nullopt;
+    imported.names = zones ? withZones(kept, *zones) : kept;
+    imported.leftOut = int(std::min<qint64>(produced - std::min<qint64>(produced, room), INT_MAX));
+    NameList::applyCap(imported.names, room);
+    return imported;
+}
+
+std::optional<QStringList> askAndRead(const Zones::Marks *zones, int room)
 {
     const QString path = DesktopServices::current().askOpenFile(importTitle(), textFileFilter());
     if (path.isEmpty())
         return std::nullopt;
-    TextFile::Read read = TextFile::readFields(path);
-    if (!read.ok) {
-        DesktopServices::current().showError(importTitle(), read.error);
+    QString error;
+    std::optional<Imported> read = readNames(path, zones, room, &error);
+    if (!read) {
+        DesktopServices::current().showError(importTitle(), error);
         return std::nullopt;
     }
-    return std::move(read.entries);
+    NameList::tellTooLong(importTitle(), read->tooLong);
+    NameList::tellLeftOut(importTitle(), read->leftOut);
+    return std::move(read->names);
 }
 
 } // namespace ListFiles

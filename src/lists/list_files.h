@@ -14,9 +14,23 @@ namespace ListFiles {
 // Every name followed by each marked zone's suffix, zones in table order.
 QStringList withZones(const QStringList &names, const Zones::Marks &zones);
 
+struct Imported
+{
+    QStringList names; // with the zones added, at most the room there was
+    int tooLong = 0;   // fields skipped for being longer than a domain name can be
+    int leftOut = 0;   // names (with zones) that did not fit
+};
+
+// Reads the names of a list file into `room` places, with each marked zone
+// added when `zones` is given. Names stop being kept once the room is full;
+// the rest are only counted, so a file of any size reads in little memory.
+// Nothing when the file can't be read: `error` says why.
+std::optional<Imported> readNames(const QString &path, const Zones::Marks *zones, int room, QString *error);
+
 // Asks for a file to import and reads its names; nothing when the user
-// cancels or the file can't be read (which the user is then told).
-std::optional<QStringList> askAndRead();
+// cancels or the file can't be read (which the user is then told). Tells the
+// user what was skipped or did not fit.
+std::optional<QStringList> askAndRead(const Zones::Marks *zones, int room);
 QString importTitle();
 
 } // namespace ListFiles

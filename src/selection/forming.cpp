@@ -58,6 +58,7 @@ Result formNames(const Input &in)
             }
         }
         result.outcome = Outcome::Formed;
+        result.tooLong = NameList::dropOverlong(result.names);
         return result;
     }
 
@@ -85,6 +86,7 @@ Result formNames(const Input &in)
         }
     }
     result.outcome = Outcome::Formed;
+    result.tooLong = NameList::dropOverlong(result.names);
     return result;
 }
 

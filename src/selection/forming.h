@@ -31,6 +31,7 @@ struct Result
 {
     Outcome outcome = Outcome::NoZone;
     QStringList names; // in the order they were formed
+    int tooLong = 0;   // names left out for being longer than a domain name can be
 };
 
 Result formNames(const Input &input);

@@ -416,6 +416,7 @@ void SelectionWindow::formList()
         input.baseWords = m_hub->baseWords();
 
     const Forming::Result result = Forming::formNames(input);
+    NameList::tellTooLong(u"Подбор доменных имён"_s, result.tooLong);
     switch (result.outcome) {
     case Forming::Outcome::NoZone:
         return;
@@ -561,16 +562,13 @@ void SelectionWindow::chooseBase()
 
 void SelectionWindow::importNames(bool withZones)
 {
-    const std::optional<QStringList> read = ListFiles::askAndRead();
-    if (!read)
+    const Zones::Marks zones = zoneMarks();
+    const std::optional<QStringList> names =
+        ListFiles::askAndRead(withZones ? &zones : nullptr, NameList::kMaxEntries - List1->count());
+    if (!names || names->isEmpty())
         return;
-    QStringList names = withZones ? ListFiles::withZones(*read, zoneMarks()) : *read;
-    if (names.isEmpty())
-        return;
-    podbor->setText(names.constLast());
-    const int leftOut = NameList::applyCap(names, NameList::kMaxEntries - List1->count());
-    List1->appendNames(names);
-    NameList::tellLeftOut(ListFiles::importTitle(), leftOut);
+    podbor->setText(names->constLast());
+    List1->appendNames(*names);
 }
 
 void SelectionWindow::exportNames(NameListView *list, const QString &title)
