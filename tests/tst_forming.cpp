@@ -117,9 +117,9 @@ private slots:
 
         input.method = Forming::Before;
         input.key1 = u"k"_s;
-        input.baseWords = {QString(247, u'w'), u"w"_s};
+        input.baseWords = {QString(248, u'w'), u"w"_s};
         result = Forming::formNames(input);
-        QCOMPARE(result.names, (QStringList{QString(247, u'w') + u"k.ru"_s, u"wk.ru"_s, u"wk.info"_s}));
+        QCOMPARE(result.names, (QStringList{QString(248, u'w') + u"k.ru"_s, u"wk.ru"_s, u"wk.info"_s}));
         QCOMPARE(result.tooLong, 1);
     }
 
