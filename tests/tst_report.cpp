@@ -224,7 +224,7 @@ private slots:
         const QString rating = QString::fromUtf16(Outside::kRatingCheckPrefix);
         auto row = [&](const QString &name, const QString &status, int picture, int rate,
                        const QString &last) {
-            return s1() + name + s11() + s2() + status + s22() + s3() + u"/prog/temp/p"_s
+            return s1() + name + s11() + s2() + status + s22() + s3() + u"file:///prog/temp/p"_s
                    + QString::number(picture) + u".jpg"_s + s33() + QString::number(rate) + s2()
                    + u"<a href='"_s + archive + name + u"'>Проверить</a>"_s + s22() + s2()
                    + u"<br><iframe src=\""_s + counter + name
@@ -268,9 +268,9 @@ private slots:
     {
         const QString page = Cp1251::decode(AppraisalPage::build("H", "T", {u"abc.ru"_s, QString()}, u"/p"_s));
         using namespace Fragments;
-        const QString row1 = sss1() + u"abc.ru"_s + sss2() + sss1() + rei1() + u"/p/temp/p1.jpg"_s
+        const QString row1 = sss1() + u"abc.ru"_s + sss2() + sss1() + rei1() + u"file:///p/temp/p1.jpg"_s
                              + rei2() + u"<br>14"_s + sss2() + u"</td></tr>"_s;
-        const QString row2 = sss1() + sss2() + sss1() + rei1() + u"/p/temp/p9.jpg"_s + rei2()
+        const QString row2 = sss1() + sss2() + sss1() + rei1() + u"file:///p/temp/p9.jpg"_s + rei2()
                              + u"<br>2"_s + sss2() + u"</td></tr>"_s;
         QCOMPARE(page, u"H"_s + st1() + row1 + row2 + et1() + u"T"_s);
     }

@@ -2,6 +2,7 @@
 #include "common/cp1251.h"
 #include "common/name_list_view.h"
 #include "common/paths.h"
+#include "report/gauge.h"
 #include "report/report_viewer.h"
 #include "selection/selection_window.h"
 #include "shell/main_window.h"
@@ -13,6 +14,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -21,6 +25,7 @@
 #include <QTest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +36,8 @@ QVariant evaluate(QWebEngineView *view, const QString &script)
 {
     QVariant result;
     bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant &value) {
+    // Pages run no scripts of their own; the test looks in from its own world.
+    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
         result = value;
         done = true;
     });
@@ -212,6 +218,61 @@ private slots:
         auto *widget = owner->findChild<QWidget *>(control);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), geometry);
+    }
+
+    void aLocalPageReadsNothingButItsOwnPicturesAndRunsNoScript()
+    {
+        // A program folder whose name holds markup and the characters that
+        // break addresses; a file beside temp/ that no page may read.
+        QTemporaryDir odd;
+        const QString program = odd.path() + u"/a #1 %20 \"q' <b>x"_s;
+        QVERIFY(QDir().mkpath(program + u"/temp"_s));
+        Paths::setProgramFolder(program);
+        QFile secret(program + u"/secret.txt"_s);
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("the user's own file");
+        secret.close();
+        QVERIFY(QFile::copy(QFINDTESTDATA("CMakeLists.txt"), program + u"/temp/ok.txt"_s));
+        QVERIFY(Gauge::writeAll(program + u"/temp"_s));
+        const QString secretUrl = QUrl::fromLocalFile(program + u"/secret.txt"_s).toString(QUrl::FullyEncoded);
+        const QString okUrl = QUrl::fromLocalFile(program + u"/temp/ok.txt"_s).toString(QUrl::FullyEncoded);
+        QFile head(Paths::headFile());
+        QVERIFY(head.open(QIODevice::WriteOnly));
+        head.write((u"<html><head><meta charset=\"utf-8\"><title>Отчёт</title>"
+                    u"<script>document.title = 'script ran';</script></head><body>"
+                    u"<iframe id=\"secret\" src=\"%1\"></iframe><iframe id=\"ok\" src=\"%2\"></iframe>"_s
+                        .arg(secretUrl, okUrl))
+                       .toUtf8());
+        head.close();
+
+        FakeDesktop desktop;
+        MainWindow main;
+        SelectionWindow *w = main.showSelection();
+        w->Check1->setChecked(false);
+        w->svobod->setNames({u"free.ru"_s, u"<script>document.title='name ran'</script>.ru"_s});
+        w->mnuOtchet->trigger();
+        ReportViewer *viewer = openViewer();
+        QVERIFY(viewer);
+        waitForPage(viewer, QUrl::fromLocalFile(Paths::reportPageFile()).toString(QUrl::FullyEncoded));
+        QTest::qWait(500);
+        QCOMPARE(evaluate(viewer->wb, u"document.title"_s).toString(), u"Отчёт"_s); // no script ran
+        // Its own pictures show, through a folder name full of odd characters.
+        QCOMPARE(evaluate(viewer->wb, u"Array.from(document.images).map(i => i.naturalWidth).join(',')"_s)
+                     .toString(),
+                 u"147,147"_s);
+        // A file under temp/ loads; the file beside it does not.
+        QTRY_VERIFY_WITH_TIMEOUT(LocalFileGuard::allowed(QUrl(okUrl), program + u"/temp"_s), 100);
+        QVERIFY(!LocalFileGuard::allowed(QUrl(secretUrl), program + u"/temp"_s));
+        QVERIFY(!LocalFileGuard::allowed(QUrl::fromLocalFile(program + u"/temp/../secret.txt"_s), program + u"/temp"_s));
+        QVERIFY(!LocalFileGuard::allowed(QUrl(u"ftp://example.org/x"_s), program + u"/temp"_s));
+        QVERIFY(LocalFileGuard::allowed(QUrl(u"https://example.org/x"_s), program + u"/temp"_s));
+        const QString frames = u"[...document.querySelectorAll('iframe')].map(f => { try { return f.id + ':' + "
+                               u"(f.contentDocument && f.contentDocument.body ? f.contentDocument.body.innerText.length : -1); } "
+                               u"catch (e) { return f.id + ':blocked'; } }).join(' ')"_s;
+        const QString seen = evaluate(viewer->wb, frames).toString();
+        QVERIFY2(!seen.contains(u"secret:19"_s), qPrintable(seen)); // "the user's own file" never arrives
+        QVERIFY2(QRegularExpression(u"ok:[1-9]"_s).match(seen).hasMatch(), qPrintable(seen));
+        Paths::setProgramFolder(folder.path());
     }
 
     void resizingFollowsTheWindow()

@@ -24,6 +24,7 @@
 #include "support/program_folder.h"
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -386,6 +387,27 @@ private slots:
         QCOMPARE(desktop->dialogs.last().title, u"Экспорт оставшихся вариантов"_s);
         QCOMPARE(readBytes(out), QByteArray("rest1.ru\r\nrest2.ru\r\n"));
         QVERIFY(desktop->messages.isEmpty());
+
+        // A name the code page can't hold goes in its ASCII form, never as "?",
+        // and reads back as the same domain name.
+        w->zanat->setNames({u"名店.com"_s, u"магазин.рф"_s});
+        desktop->answers = {out};
+        w->mnuZanat->trigger();
+        const QByteArray ace = QUrl::toAce(u"名店.com"_s);
+        QVERIFY(ace.startsWith("xn--"));
+        QCOMPARE(readBytes(out), ace + "\r\n" + Cp1251::encode(u"магазин.рф\r\n"_s));
+        w->List1->clear();
+        desktop->answers = {out};
+        w->mnuBez->trigger();
+        QCOMPARE(QUrl::fromAce(w->List1->names().constFirst().toLatin1()), u"名店.com"_s);
+
+        // One that has no ASCII form is not written over anything.
+        w->zanat->setNames({u"a☃b c.ru"_s});
+        desktop->answers = {out};
+        w->mnuZanat->trigger();
+        QCOMPARE(desktop->messages.size(), 1);
+        QVERIFY(desktop->messages.first().text.contains(u"a☃b c.ru"_s));
+        QVERIFY(readBytes(out).startsWith(ace));
     }
 
     void cancelTouchesNothingAndEmptyListsAskNothing()

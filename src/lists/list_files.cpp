@@ -4,6 +4,8 @@
 #include "common/desktop.h"
 #include "common/name_list.h"
 
+#include <QUrl>
+
 #include <climits>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +60,24 @@ std::optional<Imported> readNames(const QString &path, const Zones::Marks *zones
     imported.leftOut = int(std::min<qint64>(produced - std::min<qint64>(produced, room), INT_MAX));
     NameList::applyCap(imported.names, room);
     return imported;
+}
+
+bool writeNames(const QString &path, const QStringList &names, QString *error)
+{
+    QStringList lines = names;
+    for (QString &name : lines) {
+        if (Cp1251::firstMissing(name) < 0)
+            continue;
+        const QString ace = QString::fromLatin1(QUrl::toAce(name));
+        if (ace.isEmpty() || Cp1251::firstMissing(ace) >= 0) {
+            if (error)
+                *error = u"Имя «%1» нельзя записать в файл: в нём есть знаки, которых нет в кодировке "
+                         u"Windows-1251, а записи в виде xn--… у него нет. Файл не изменён."_s.arg(name);
+            return false;
+        }
+        name = ace;
+    }
+    return TextFile::writeLines(path, lines, error);
 }
 
 std::optional<QStringList> askAndRead(const Zones::Marks *zones, int room)

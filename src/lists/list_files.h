@@ -33,4 +33,10 @@ std::optional<Imported> readNames(const QString &path, const Zones::Marks *zones
 std::optional<QStringList> askAndRead(const Zones::Marks *zones, int room);
 QString importTitle();
 
+// Writes names one per line. A name with a character the files' code page
+// lacks goes in its ASCII form (xn--...), which registrars take and which
+// is the same domain name; a name that has no such form is not written over
+// anything: false, and `error` names it.
+bool writeNames(const QString &path, const QStringList &names, QString *error);
+
 } // namespace ListFiles

@@ -6,6 +6,8 @@
 #include "report/fragments.h"
 #include "report/rating.h"
 
+#include <QUrl>
+
 using namespace Qt::StringLiterals;
 
 namespace ReportPage {
@@ -33,7 +35,10 @@ QString escape(const QString &name)
 
 QString gaugeAddress(const QString &programFolder, int picture)
 {
-    return programFolder + u"/temp/p"_s + QString::number(picture) + u".jpg"_s;
+    // A file address with every odd character of the folder's name encoded,
+    // so a folder called "#1" or "<b>" still shows its pictures and runs nothing.
+    const QString path = programFolder + u"/temp/p"_s + QString::number(picture) + u".jpg"_s;
+    return escape(QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded(QUrl::FullyEncoded)));
 }
 
 namespace {

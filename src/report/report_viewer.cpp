@@ -12,7 +12,10 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QFileInfo>
 #include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInfo>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -82,6 +85,25 @@ constexpr int kAddressNarrower = fromTwips(1500);
 
 } // namespace
 
+void LocalFileGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
+{
+    if (!allowed(info.requestUrl(), Paths::inProgram(u"/temp"_s)))
+        info.block(true);
+}
+
+bool LocalFileGuard::allowed(const QUrl &url, const QString &tempFolder)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"http"_s || scheme == u"https"_s || scheme == u"data"_s || scheme == u"about"_s)
+        return true;
+    if (scheme != u"file"_s)
+        return false;
+    // Links resolved, so neither ".." nor a link inside temp/ leads out of it.
+    const QString temp = QFileInfo(tempFolder).canonicalFilePath();
+    const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    return !temp.isEmpty() && !path.isEmpty() && path.startsWith(temp + u'/');
+}
+
 ReportViewer::ReportViewer(QWidget *parent)
     : QMainWindow(parent)
 {
@@ -121,7 +143,15 @@ ReportViewer::ReportViewer(QWidget *parent)
     wb = new QWebEngineView(client);
     wb->setObjectName(u"wb"_s);
     wb->setGeometry(twipsRect(0, 430, 12975, 8775));
-    // The page is a local file whose links, frame and images reach the web.
+    // A profile of the viewer's own, kept in memory: its guard lets a local
+    // page read its own pictures under temp/ and nothing else on the disk,
+    // while links, the counter frame and the web work as in any browser. The
+    // pages need no scripts, so none run: not from the head or tail file, and
+    // not from a name.
+    auto *profile = new QWebEngineProfile(this);
+    profile->setUrlRequestInterceptor(new LocalFileGuard(profile));
+    wb->setPage(new QWebEnginePage(profile, wb));
+    wb->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     wb->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     wb->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
 

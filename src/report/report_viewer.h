@@ -1,12 +1,24 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QWebEngineUrlRequestInterceptor>
 
 class PictureButton;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QWebEngineView;
+
+// Lets the report viewer's pages reach the web and, on the disk, the files
+// under the program's temp/ folder alone.
+class LocalFileGuard final : public QWebEngineUrlRequestInterceptor
+{
+    Q_OBJECT
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override;
+    static bool allowed(const QUrl &url, const QString &tempFolder);
+};
 
 // "Программа отчёта": a browser window for the report page, with back,
 // forward, refresh and home.

@@ -579,7 +579,7 @@ void SelectionWindow::exportNames(NameListView *list, const QString &title)
     if (path.isEmpty())
         return;
     QString failure;
-    if (!TextFile::writeLines(path, list->names(), &failure)) {
+    if (!ListFiles::writeNames(path, list->names(), &failure)) {
         DesktopServices::current().showError(title, failure);
         return;
     }
