@@ -1,4 +1,5 @@
 #include "common/constants.h"
+#include "common/desktop_qt.h"
 #include "common/qt_russian.h"
 #include "report/report_viewer.h"
 #include "selection/selection_window.h"
@@ -15,6 +16,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QTest>
@@ -148,6 +152,27 @@ private slots:
         QCOMPARE(box.button(QMessageBox::Yes)->text().remove(u'&'), u"Да"_s);
         QCOMPARE(box.button(QMessageBox::No)->text().remove(u'&'), u"Нет"_s);
         QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(u'&'), u"Отмена"_s);
+    }
+
+    void fileDialogsSpeakRussian()
+    {
+        QVERIFY(installQtRussian());
+        std::unique_ptr<QFileDialog> dialog(
+            QtDesktopServices::fileDialog(nullptr, u"Импорт списков"_s, textFileFilter(), false));
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->show();
+        auto *types = dialog->findChild<QComboBox *>(u"fileTypeCombo"_s);
+        QVERIFY(types);
+        QCOMPARE(types->itemText(0), u"Текстовые файлы (*.txt)"_s);
+        QCOMPARE(types->itemText(1), u"Все файлы (*.*)"_s);
+        QCOMPARE(dialog->windowTitle(), u"Импорт списков"_s);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(u"buttonBox"_s);
+        QVERIFY(buttons);
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"Отмена"_s);
+        // What each choice matches: "All files" takes names with no dot too.
+        QVERIFY(dialog->nameFilters().at(0).endsWith(u" (*.txt)"_s));
+        QVERIFY(dialog->nameFilters().at(1).endsWith(u" (*)"_s));
+        dialog->hide();
     }
 
     void settingsAndHelp()

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QFileDialog>
 #include <QScreen>
 #include <QTest>
 
@@ -109,6 +110,27 @@ int main(int argc, char *argv[])
     selection->checkRun()->tick();
     shoot(u"selection-pause"_s);
     selection->Command1->click();
+
+    // The word base editor's question before a category goes, and the
+    // import dialog, as the user sees them.
+    WordBaseWindow *base = window.showWordBase();
+    base->Combo1->setCurrentIndex(1);
+    base->openCategory();
+    QMessageBox ask(QMessageBox::Question, base->windowTitle(),
+                    u"Удалить категорию «%1» и %2?"_s.arg(base->Combo1->currentText(),
+                                                          WordBaseWindow::wordCount(base->List1->count())),
+                    QMessageBox::Yes | QMessageBox::No, &window);
+    ask.show();
+    shoot(u"wordbase-question"_s);
+    ask.close();
+    base->closeWindow();
+    QFileDialog *files = QtDesktopServices::fileDialog(&window, u"Импорт списков"_s, textFileFilter(), false);
+    files->setDirectory(QDir::homePath());
+    files->show();
+    shoot(u"file-dialog"_s);
+    files->findChild<QComboBox *>(u"fileTypeCombo"_s)->showPopup();
+    shoot(u"file-dialog-types"_s);
+    delete files;
 
     QMessageBox question(QMessageBox::Question, selection->windowTitle(),
                          u"Продолжить прерванный подбор?"_s, QMessageBox::Yes | QMessageBox::No, &window);

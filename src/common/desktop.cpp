@@ -49,5 +49,7 @@ void DesktopServices::install(DesktopServices *services)
 
 QString textFileFilter()
 {
-    return u"Текстовые файлы (*.txt);;Все файлы(*.*) (*)"_s;
+    // Each choice reads as its caption; the last brackets hold what it
+    // matches, and the dialog shows only the caption.
+    return u"Текстовые файлы (*.txt) (*.txt);;Все файлы (*.*) (*)"_s;
 }

@@ -27,5 +27,6 @@ public:
     static void install(DesktopServices *services);
 };
 
-// The filter every list file dialog of the program offers.
+// The filter every list file dialog of the program offers: "Текстовые
+// файлы (*.txt)" and "Все файлы (*.*)", the latter matching every file.
 QString textFileFilter();
