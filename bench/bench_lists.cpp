@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QAbstractItemView>
 #include "bench_util.h"
 
 #include <QElapsedTimer>
@@ -17,7 +19,21 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The most memory the process has held so far.
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+} // namespace
 
 
 int main(int argc, char *argv[])
@@ -37,6 +53,64 @@ int main(int argc, char *argv[])
 
     MainWindow main;
     main.show();
+
+    // A 100 MB list file imported with all seven zones: the cap is reached
+    // after a few thousand names and the rest is only counted.
+    {
+        const QString big = folder.filePath(u"big.txt"_s);
+        QFile out(big);
+        if (!out.open(QIODevice::WriteOnly))
+            std::abort();
+        QByteArray chunk;
+        for (int i = 0; out.size() < 100 * 1024 * 1024; ++i) {
+            chunk += "bolshoy-spisok-imen-" + QByteArray::number(i) + "\r\n";
+            if (chunk.size() > (1 << 20)) {
+                out.write(chunk);
+                chunk.clear();
+            }
+        }
+        out.close();
+        SelectionWindow *w = main.showSelection();
+        w->setZoneMarks([] { Zones::Marks all; all.fill(true); return all; }());
+        const long before = peakMegabytes();
+        QElapsedTimer timer;
+        timer.start();
+        desktop.answers = {big};
+        w->mnuS->trigger();
+        QCoreApplication::processEvents();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (w->List1->count() != 32767 || desktop.messages.size() != 1)
+            std::abort();
+        std::printf("import of a 100 MB list file with all seven zones: %.2f s (limit 2 s)\n", ms / 1000);
+        std::printf("peak memory of the program through that import: %ld MB (limit 300 MB; %ld MB before it)\n",
+                    peakMegabytes(), before);
+        w->List1->clear();
+        desktop.messages.clear();
+        QFile::remove(big);
+    }
+
+    // One 10 MB line: it is no name, and the window paints at once.
+    {
+        const QString line = folder.filePath(u"line.txt"_s);
+        QFile out(line);
+        if (!out.open(QIODevice::WriteOnly))
+            std::abort();
+        out.write(QByteArray(10 * 1024 * 1024, 'x') + "\r\nshort.ru\r\n");
+        out.close();
+        SelectionWindow *w = main.showSelection();
+        QElapsedTimer timer;
+        timer.start();
+        desktop.answers = {line};
+        w->mnuBez->trigger();
+        w->List1->viewport()->repaint();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (w->List1->names() != QStringList{u"short.ru"_s})
+            std::abort();
+        std::printf("import of a file with one 10 MB line, to the next paint: %.1f ms (limit 1000 ms)\n", ms);
+        w->List1->clear();
+        desktop.messages.clear();
+    }
+
     WordBaseWindow *editor = main.showWordBase();
     const double words = bestOf(5, [&] {
         editor->loadWords(0);
