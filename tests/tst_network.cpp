@@ -8,6 +8,7 @@
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
 #include "support/http_server.h"
+#include "support/program_folder.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>
@@ -272,6 +273,7 @@ private slots:
                               {base + u"/lookup?d="_s, u"http://reg/?d="_s, u"&Next=1"_s,
                                u"К сожален"_s, u"Поздравля"_s}});
 
+        ProgramFolder folder({u"temp"_s});
         FakeDesktop desktop;
         MainWindow main;
         SelectionWindow *w = main.showSelection();

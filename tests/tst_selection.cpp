@@ -5,6 +5,7 @@
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
+#include "support/program_folder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,6 +22,9 @@ using namespace Qt::StringLiterals;
 class TestSelection : public QObject
 {
     Q_OBJECT
+
+    // The program's files (journal, settings) go to a folder of the test's own.
+    ProgramFolder folder{{QStringLiteral("temp")}};
 
     FakeDesktop *desktop = nullptr;
     MainWindow *main = nullptr;

@@ -7,6 +7,7 @@
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
+#include "support/program_folder.h"
 #include "support/web_test_main.h"
 
 #include <QAction>
@@ -49,6 +50,9 @@ int childCount(MainWindow &window, const QString &name)
 class TestShell : public QObject
 {
     Q_OBJECT
+
+    // The program's files (journal, settings) go to a folder of the test's own.
+    ProgramFolder folder{{QStringLiteral("temp")}};
 private slots:
     void startsWithCaptionStatusAndMenu()
     {
@@ -180,8 +184,8 @@ private slots:
         FakeDesktop desktop;
         MainWindow window;
         window.findChild<QAction *>(u"mnuNastroiki"_s)->trigger();
-        QCOMPARE(desktop.messages.size(), 1);
-        QCOMPARE(desktop.messages.first().kind, u"information"_s);
+        QVERIFY(desktop.messages.isEmpty());
+        QCOMPARE(window.area()->activeSubWindow()->widget()->objectName(), u"frmNastroiki"_s);
         window.findChild<QAction *>(u"mnuSpravka"_s)->trigger();
         QCOMPARE(desktop.urls, QList<QUrl>{QUrl(QString::fromUtf16(Outside::kProductPage))});
         window.showSelection()->mnuHelp->trigger();

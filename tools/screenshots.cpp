@@ -96,6 +96,7 @@ int main(int argc, char *argv[])
     window.openReportViewer()->close();
     auto *browser = new FakeBrowser(selection);
     selection->setBrowser(browser);
+    selection->checkRun()->setMode(CheckSettings::PageOnly); // no registry is asked here
     selection->List1->setNames({u"shopbest.ru"_s, u"bestshop.ru"_s, u"shop-best.com"_s});
     selection->Command1->click();
     PageLoad limited;

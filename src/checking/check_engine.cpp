@@ -135,6 +135,10 @@ void CheckEngine::start()
         armSelfCheck(row);
     m_inRun = true;
     m_candidateStarted = false;
+    m_asked.clear();
+    m_awaiting.clear();
+    if (m_registry)
+        m_registry->reset();
     if (m_journal) {
         m_journal->begin(state());
         if (!m_journal->isOpen())
@@ -143,7 +147,16 @@ void CheckEngine::start()
                 u"Журнал подбора не открывается (%1). Подбор идёт, но после сбоя его нельзя будет "
                 u"продолжить."_s.arg(m_journal->error()));
     }
-    startNextLoad(true);
+    if (m_mode == CheckSettings::RegistryOnly && m_registry) {
+        // Every name to its zone's registry at once; the queues keep the paces.
+        NameListModel *candidates = model(List::Candidates);
+        for (int i = 0; i < candidates->count(); ++i)
+            askRegistry(candidates->idAt(i), candidates->at(i), -1, 0, Asked::Check);
+        m_label = TimeLeft::startTextForSeconds(m_registry->secondsLeft());
+        emit labelChanged();
+    } else {
+        startNextLoad(true);
+    }
     if (m_inRun)
         setCaption(runningCaption());
 }
@@ -154,6 +167,9 @@ void CheckEngine::stop()
     m_clock.stop();
     setCaption(idleCaption());
     m_inRun = false;
+    m_awaiting.clear();
+    if (m_registry)
+        m_registry->reset();
     if (m_journal)
         m_journal->finish();
 }
@@ -173,10 +189,19 @@ void CheckEngine::endOfRun()
 void CheckEngine::tick()
 {
     const int n = model(List::Candidates)->count();
+    if (m_mode == CheckSettings::RegistryOnly && m_registry) {
+        setLabel(TimeLeft::tickTextForSeconds(m_registry->secondsLeft()));
+        if (!registryBusy())
+            endOfRun();
+        ++m_ticks;
+        return;
+    }
     setLabel(waitingForPause() ? pauseText() : TimeLeft::tickText(n));
 
     const int selected = selectedCandidate();
-    if (n == selected + 1)
+    // The run ends on the last name, once the registry has answered for
+    // every name it was asked about.
+    if (n == selected + 1 && !registryBusy())
         endOfRun();
     if (selected < n - 1 && m_ticks == 2) {
         m_table->advance();
@@ -349,24 +374,46 @@ void CheckEngine::candidatePage(const Load &load, const Classification::Judgemen
         break;
     }
 
+    if (m_mode == CheckSettings::PageAndRegistry && m_registry) {
+        if (judgement.outcome == Outcome::Free) {
+            // Free on the page is a question for the registry, not yet a verdict.
+            if (!m_awaiting.contains(load.candidate))
+                askRegistry(load.candidate, load.name, load.row, status, Asked::Confirm);
+            selectLastResults();
+            return;
+        }
+        if (judgement.outcome == Outcome::Taken)
+            askRegistry(load.candidate, load.name, load.row, status, Asked::Note);
+    }
+    const bool leaves = judgement.outcome != Outcome::Failed;
+    file(position, leaves,
+         {load.name, judgement.outcome, leaves ? position : -1, load.row, status, judgement.reason, 0,
+          u"страница регистратора"_s});
+}
+
+void CheckEngine::file(int position, bool leaves, RunJournal::Verdict verdict)
+{
+    using Classification::Outcome;
+    const QString &name = verdict.name;
+    const Outcome outcome = verdict.outcome;
+    NameListModel *candidates = model(List::Candidates);
     Classification::Lists lists{names(List::Taken), names(List::Free), names(List::Failed)};
     Classification::Changed changed;
     if (m_resultsTidy) {
         // Lists the engine itself tidied: only the new name can change them.
-        QStringList &list = judgement.outcome == Outcome::Taken ? lists.taken
-                            : judgement.outcome == Outcome::Free ? lists.free
-                                                                 : lists.failed;
-        const bool grew = judgement.outcome == Outcome::Failed
-                              ? !NameList::isBlank(load.name) && (list.append(load.name), true)
-                              : NameList::appendToTidy(list, load.name);
-        (judgement.outcome == Outcome::Taken ? changed.taken
-         : judgement.outcome == Outcome::Free ? changed.free
-                                              : changed.failed) = grew;
+        QStringList &list = outcome == Outcome::Taken ? lists.taken
+                            : outcome == Outcome::Free ? lists.free
+                                                       : lists.failed;
+        const bool grew = outcome == Outcome::Failed
+                              ? !NameList::isBlank(name) && (list.append(name), true)
+                              : NameList::appendToTidy(list, name);
+        (outcome == Outcome::Taken ? changed.taken
+         : outcome == Outcome::Free ? changed.free
+                                    : changed.failed) = grew;
     } else {
-        changed = Classification::file(judgement.outcome, load.name, lists);
+        changed = Classification::file(outcome, name, lists);
     }
     m_editing = true;
-    const bool leaves = judgement.outcome != Outcome::Failed;
     if (leaves) {
         if (selectedCandidate() == position)
             selection(List::Candidates)->clear();
@@ -377,17 +424,98 @@ void CheckEngine::candidatePage(const Load &load, const Classification::Judgemen
     m_resultsTidy = true;
 
     if (m_journal && m_journal->hasOpenRun()) {
-        RunJournal::Verdict verdict;
-        verdict.name = load.name;
-        verdict.outcome = judgement.outcome;
-        verdict.position = leaves ? position : -1;
-        verdict.row = load.row;
-        verdict.status = status;
-        verdict.reason = judgement.reason;
         verdict.at = QDateTime::currentMSecsSinceEpoch();
         m_journal->verdict(verdict);
     }
-    emit verdictGiven(load.name, judgement.outcome);
+    emit verdictGiven(name, outcome);
+}
+
+void CheckEngine::setRegistry(RegistryQueue *registry)
+{
+    if (m_registry)
+        disconnect(m_registry, nullptr, this, nullptr);
+    m_registry = registry;
+    if (!registry)
+        return;
+    connect(registry, &RegistryQueue::answered, this, &CheckEngine::registryAnswered);
+    connect(registry, &RegistryQueue::outOfService, this, [](const QString &source, const QString &detail) {
+        DesktopServices::current().showError(
+            u"Подбор доменных имён"_s,
+            u"Реестр %1 отказал в обслуживании (%2). До конца подбора он не опрашивается."_s.arg(source, detail));
+    });
+}
+
+void CheckEngine::askRegistry(NameListModel::Id candidate, const QString &name, int row, int status, Asked::Why why)
+{
+    const quint64 key = ++m_lastKey;
+    if (!m_registry->enqueue(key, name))
+        return; // no registry in service for its zone: the name can't be proven free
+    m_asked.insert(key, {candidate, name, row, status, why, 1});
+    if (why != Asked::Note)
+        m_awaiting.insert(candidate);
+}
+
+void CheckEngine::registryAnswered(quint64 key, const QString &name, const RegistryAnswer &answer, const QString &source)
+{
+    using Classification::Outcome;
+    const auto found = m_asked.constFind(key);
+    if (found == m_asked.cend())
+        return;
+    const Asked asked = *found;
+    m_asked.erase(found);
+    if (asked.why == Asked::Note) {
+        // The registry's word on a name its page called taken, kept beside it.
+        if (m_journal && m_journal->hasOpenRun())
+            m_journal->verdict({name, Outcome::Taken, -1, asked.row, asked.status, registryWords(answer), QDateTime::currentMSecsSinceEpoch(), source, true});
+        return;
+    }
+    m_awaiting.remove(asked.candidate);
+    const int position = model(List::Candidates)->rowOf(asked.candidate);
+    if (position < 0)
+        return;
+    const bool alone = asked.why == Asked::Check;
+    const int row = alone ? -1 : asked.row;
+    switch (answer.kind) {
+    case RegistryAnswer::NotRegistered:
+        file(position, true,
+             {name, Outcome::Free, position, row, asked.status, registryWords(answer), 0, source});
+        break;
+    case RegistryAnswer::Registered:
+        if (alone)
+            file(position, true,
+                 {name, Outcome::Taken, position, row, 0, registryWords(answer), 0, source});
+        else
+            file(position, true,
+                 {name, Outcome::Failed, position, row, asked.status, u"реестр: домен зарегистрирован"_s, 0, source});
+        break;
+    default:
+        // No usable answer: the name stays. Alone, the registry is asked again
+        // a few times before the name is left for a later run.
+        if (alone && m_inRun && asked.attempts < 3 && m_registry->enqueue(key, name)) {
+            Asked again = asked;
+            ++again.attempts;
+            m_asked.insert(key, again);
+            m_awaiting.insert(asked.candidate);
+            return;
+        }
+        break;
+    }
+    if (alone)
+        stepProgress();
+}
+
+QString CheckEngine::registryWords(const RegistryAnswer &answer)
+{
+    switch (answer.kind) {
+    case RegistryAnswer::Registered: return u"реестр: домен зарегистрирован"_s;
+    case RegistryAnswer::NotRegistered: return u"реестр: домен не зарегистрирован"_s;
+    default: return u"реестр: нет ответа (%1)"_s.arg(answer.detail);
+    }
+}
+
+bool CheckEngine::registryBusy() const
+{
+    return !m_awaiting.isEmpty();
 }
 
 void CheckEngine::selfCheckPage(const Load &load, const Classification::Judgement &judgement)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "checking/check_settings.h"
 #include "checking/classification.h"
+#include "checking/registry_queue.h"
 #include "checking/run_journal.h"
 #include "common/name_list_model.h"
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -46,6 +50,12 @@ public:
     RegistrarTable &table() const { return *m_table; }
     // The journal verdicts go to; the engine does not own it.
     void setJournal(RunJournal *journal) { m_journal = journal; }
+    // The registries' queues the engine asks (not owned), and how it uses
+    // them; with none, or in PageOnly, it checks as the pages alone say.
+    void setRegistry(RegistryQueue *registry);
+    RegistryQueue *registry() const { return m_registry; }
+    void setMode(CheckSettings::Mode mode) { m_mode = mode; }
+    CheckSettings::Mode mode() const { return m_mode; }
     RunJournal *journal() const { return m_journal; }
 
     enum class List { Candidates, Taken, Free, Failed };
@@ -125,6 +135,24 @@ private:
     void armSelfCheck(int row);
     void navigate(LoadKind kind, const QString &name, NameListModel::Id candidate);
 
+    struct Asked
+    {
+        enum Why { Confirm, Note, Check };
+        NameListModel::Id candidate = 0;
+        QString name;
+        int row = -1;
+        int status = 0;
+        Why why = Confirm;
+        int attempts = 1;
+    };
+    void askRegistry(NameListModel::Id candidate, const QString &name, int row, int status, Asked::Why why);
+    void registryAnswered(quint64 key, const QString &name, const RegistryAnswer &answer, const QString &source);
+    static QString registryWords(const RegistryAnswer &answer);
+    bool registryBusy() const; // names wait for the registry's word
+    // Files a verdict on the candidate at `position` (taking it out of the
+    // candidates when `leaves`), tidies the lists and writes the journal.
+    void file(int position, bool leaves, RunJournal::Verdict verdict);
+
     void pageArrived();
     void candidatePage(const Load &load, const Classification::Judgement &judgement, int status);
     void selfCheckPage(const Load &load, const Classification::Judgement &judgement);
@@ -163,5 +191,10 @@ private:
     bool m_candidateStarted = false; // the run has loaded one of the user's names
 
     Load m_load; // the page being loaded; the browser abandons any older one
+    RegistryQueue *m_registry = nullptr;
+    CheckSettings::Mode m_mode = CheckSettings::PageOnly;
+    QHash<quint64, Asked> m_asked;
+    QSet<NameListModel::Id> m_awaiting;
+    quint64 m_lastKey = 0;
     QList<RowState> m_rows;
 };

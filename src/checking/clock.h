@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 // The check run's clock: a repeating timer whose ticks drive the run, and
 // the time now, for pauses that end at a given moment. Tests put a clock of
 // their own in its place and tick the run by hand.
@@ -17,6 +19,9 @@ public:
     virtual int interval() const = 0;
     virtual void setInterval(int milliseconds) = 0;
     virtual qint64 now() const = 0; // milliseconds, only ever growing
+    // Calls `work` once the time `when` has come (at once when it has),
+    // unless `context` is gone by then.
+    virtual void callAt(qint64 when, QObject *context, std::function<void()> work) = 0;
 };
 
 // The clock of a window's timer.
@@ -35,6 +40,11 @@ public:
     qint64 now() const override
     {
         return QDeadlineTimer::current(Qt::PreciseTimer).deadline();
+    }
+    void callAt(qint64 when, QObject *context, std::function<void()> work) override
+    {
+        QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(0, when - now())), Qt::PreciseTimer,
+                           context, std::move(work));
     }
 
 private:

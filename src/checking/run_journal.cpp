@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <atomic>
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Kind { Snapshot = 0, TakenVerdict = 1, FreeVerdict = 2, FailedVerdict = 3 };
+enum Kind { Snapshot = 0, TakenVerdict = 1, FreeVerdict = 2, FailedVerdict = 3, Note = 4 };
 
 QByteArray pack(const QStringList &list)
 {
@@ -74,6 +75,9 @@ RunJournal::RunJournal(const QString &path)
                      u" kind INTEGER NOT NULL, at INTEGER, name TEXT, position INTEGER, row INTEGER,"
                      u" status INTEGER, reason TEXT, candidates BLOB, taken BLOB, free BLOB, failed BLOB)"_s)
              && exec(u"CREATE INDEX IF NOT EXISTS events_run ON events (run, seq)"_s);
+    // Journals from before answers had a source get the column; it may be there.
+    if (m_open && !QSqlDatabase::database(m_connection, false).record(u"events"_s).contains(u"source"_s))
+        m_open = exec(u"ALTER TABLE events ADD COLUMN source TEXT"_s);
 }
 
 RunJournal::~RunJournal()
@@ -131,8 +135,9 @@ void RunJournal::snapshot(const State &state)
 
 void RunJournal::verdict(const Verdict &v)
 {
-    insert(u"INSERT INTO events (run, kind, at, name, position, row, status, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-           {int(kindOf(v.outcome)), v.at, v.name, v.position, v.row, v.status, v.reason});
+    insert(u"INSERT INTO events (run, kind, at, name, position, row, status, reason, source)"
+           u" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+           {v.note ? int(Note) : int(kindOf(v.outcome)), v.at, v.name, v.position, v.row, v.status, v.reason, v.source});
 }
 
 void RunJournal::insert(const QString &statement, const QVariantList &values)
@@ -178,6 +183,8 @@ std::optional<RunJournal::State> RunJournal::interrupted()
     State state;
     while (query.next()) {
         const int kind = query.value(0).toInt();
+        if (kind == Note)
+            continue;
         if (kind == Snapshot) {
             state.candidates = unpack(query.value(3).toByteArray());
             state.results.taken = unpack(query.value(4).toByteArray());
@@ -225,7 +232,7 @@ QList<RunJournal::Verdict> RunJournal::verdicts()
         return out;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    if (!query.exec(u"SELECT kind, name, position, row, status, reason, at FROM events"
+    if (!query.exec(u"SELECT kind, name, position, row, status, reason, at, source FROM events"
                     u" WHERE kind <> 0 AND run = (SELECT MAX(id) FROM runs) ORDER BY seq"_s))
         return out;
     while (query.next()) {
@@ -237,6 +244,8 @@ QList<RunJournal::Verdict> RunJournal::verdicts()
         v.status = query.value(4).toInt();
         v.reason = query.value(5).toString();
         v.at = query.value(6).toLongLong();
+        v.source = query.value(7).toString();
+        v.note = query.value(0).toInt() == Note;
         out.append(v);
     }
     return out;

@@ -38,6 +38,8 @@ public:
         int status = 0;    // the HTTP status, 0 when none
         QString reason;
         qint64 at = 0;     // milliseconds since the epoch
+        QString source;    // who answered: the registrar's page, a registry
+        bool note = false; // a registry's word beside a verdict already given
     };
 
     // A run starts (any run left open before it is closed).

@@ -28,7 +28,17 @@ double leadingNumber(QStringView text)
 
 QString startText(int candidates)
 {
-    const int seconds = (candidates - 1) * 5;
+    return startTextForSeconds((candidates - 1) * 5);
+}
+
+QString tickText(int candidates, const QLocale &locale)
+{
+    return tickTextForSeconds((candidates - 1) * 5, locale);
+}
+
+QString startTextForSeconds(double exact)
+{
+    const qint64 seconds = qint64(std::ceil(exact));
     const double minutes = seconds / 60.0;
     // Halves go to the even neighbour.
     const double figure = std::nearbyint(minutes);
@@ -37,9 +47,9 @@ QString startText(int candidates)
     return u"Осталось %1 секунд"_s.arg(seconds);
 }
 
-QString tickText(int candidates, const QLocale &locale)
+QString tickTextForSeconds(double exact, const QLocale &locale)
 {
-    const int seconds = (candidates - 1) * 5;
+    const qint64 seconds = qint64(std::ceil(exact));
     const QString figure = locale.toString(seconds / 60.0, 'f', 2);
     if (leadingNumber(figure) > 1)
         return u"Осталось %1 минут"_s.arg(figure);

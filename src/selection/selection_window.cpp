@@ -4,6 +4,7 @@
 #include "checking/clock.h"
 #include "checking/network_browser.h"
 #include "checking/registrar_table.h"
+#include "checking/registries.h"
 #include "checking/run_journal.h"
 #include "common/desktop.h"
 #include "common/paths.h"
@@ -127,6 +128,7 @@ SelectionWindow::~SelectionWindow()
 {
     // The run goes first: it holds the clock, the journal and the lists the views show.
     delete m_run;
+    delete m_registry;
     delete m_journal;
     delete m_clock;
     delete m_runHost;
@@ -140,6 +142,9 @@ void SelectionWindow::buildCheckRun()
     m_run->setJournal(m_journal);
     m_runHost = new RunHost(*this);
     m_run->setHost(m_runHost);
+    setRegistrySources(Registries::make(this));
+    connect(&CheckSettingsNotifier::instance(), &CheckSettingsNotifier::saved, this,
+            &SelectionWindow::applySettings);
 
     using List = CheckEngine::List;
     for (auto [view, list] : {std::pair{List1, List::Candidates}, std::pair{zanat, List::Taken},
@@ -162,6 +167,25 @@ void SelectionWindow::buildCheckRun()
     connect(m_run, &CheckEngine::progressChanged, this, showProgress);
     connect(m_run, &CheckEngine::labelChanged, this, showProgress);
     connect(m_run, &CheckEngine::pageRead, this, [this] { txt->setText(m_run->lastMarkup()); });
+}
+
+void SelectionWindow::setRegistrySources(const QList<RegistrySource *> &sources)
+{
+    auto *queue = new RegistryQueue(*m_clock, this);
+    for (RegistrySource *source : sources)
+        queue->addSource(source);
+    m_run->setRegistry(queue);
+    delete m_registry;
+    m_registry = queue;
+    applySettings();
+}
+
+void SelectionWindow::applySettings()
+{
+    const CheckSettings settings = CheckSettings::load();
+    m_run->setMode(settings.mode);
+    for (auto it = settings.paces.cbegin(); it != settings.paces.cend(); ++it)
+        m_registry->setPace(it.key(), it.value());
 }
 
 void SelectionWindow::offerInterruptedRun()

@@ -10,6 +10,8 @@ class Browser;
 class CheckEngine;
 class HiddenTextField;
 class RegistrarTable;
+class RegistryQueue;
+class RegistrySource;
 class RunJournal;
 class TimerClock;
 class Workspace;
@@ -78,6 +80,11 @@ public:
     CheckEngine *checkRun() const { return m_run; }
     void setBrowser(Browser *browser);
     void setRegistrarTable(RegistrarTable *table);
+    // The registries the run asks (tests point them at local stand-ins);
+    // the window does not own them.
+    void setRegistrySources(const QList<RegistrySource *> &sources);
+    // Takes up the saved settings: how names are checked, the paces.
+    void applySettings();
 
     // Working state, named as the program names it.
     QLineEdit *key1;
@@ -141,6 +148,7 @@ private:
     Workspace *m_hub;
     TimerClock *m_clock = nullptr;
     RunJournal *m_journal = nullptr;
+    RegistryQueue *m_registry = nullptr;
     CheckEngine *m_run = nullptr;
     class RunHost;
     RunHost *m_runHost = nullptr;

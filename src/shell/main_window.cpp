@@ -7,6 +7,7 @@
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "report/report_viewer.h"
+#include "shell/settings_window.h"
 #include "wordbase/wordbase_window.h"
 #include "selection/selection_window.h"
 #include "shell/about_window.h"
@@ -245,12 +246,11 @@ WordBaseWindow *MainWindow::showWordBase()
     return window;
 }
 
-void MainWindow::showSettings()
+SettingsWindow *MainWindow::showSettings()
 {
-    DesktopServices::current().showInformation(
-        u"Настройки программы"_s,
-        u"В этой версии программы нет настраиваемых параметров: всё нужное для работы уже "
-        u"встроено в программу."_s);
+    auto *window = ensureChild(m_settings, [] { return new SettingsWindow; }, false);
+    ChildWindow::reveal(window);
+    return window;
 }
 
 void MainWindow::openHelp()

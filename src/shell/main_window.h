@@ -13,6 +13,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class PictureButton;
 class SelectionWindow;
+class SettingsWindow;
 class WordBaseWindow;
 
 // "Комплекс программ для работы с доменными именами": the frame that holds
@@ -36,7 +37,7 @@ public:
     void showReportPage(const QByteArray &page, const QString &title) override;
     WordBaseWindow *showWordBase();
     WordBaseWindow *wordBase(); // created hidden when needed
-    void showSettings();
+    SettingsWindow *showSettings();
     void openHelp() override;
     void openWordBase() override { showWordBase(); }
     void openAbout() override { showAbout(); }
@@ -79,5 +80,6 @@ private:
     QPointer<AppraisalWindow> m_appraisal;
     QPointer<ReportViewer> m_viewer;
     QPointer<WordBaseWindow> m_wordBase;
+    QPointer<SettingsWindow> m_settings;
     bool m_exiting = false;
 };

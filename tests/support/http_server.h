@@ -45,6 +45,7 @@ public:
     }
     quint16 port() const { return m_server.serverPort(); }
     int requests = 0;
+    QByteArray lastRequest; // the head of the last request, for its headers
 
 private:
     void serve(QTcpSocket *socket)
@@ -61,6 +62,7 @@ private:
                 return;
             const QByteArray line = buffer->left(buffer->indexOf("\r\n"));
             const QByteArray path = line.split(' ').value(1);
+            lastRequest = buffer->left(end);
             buffer->clear();
             ++requests;
             const Answer answer = m_handler(path);

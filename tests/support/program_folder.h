@@ -3,6 +3,7 @@
 #include "common/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -16,6 +17,11 @@ public:
         Paths::setProgramFolder(m_dir.path());
         for (const QString &sub : subfolders)
             QDir(m_dir.path()).mkpath(sub);
+        // Checks go by the registrar's page alone unless a test says
+        // otherwise: no test asks a real registry.
+        QFile settings(m_dir.filePath(QStringLiteral("nastroiki.ini")));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[check]\nsource=2\n");
     }
     ~ProgramFolder() { Paths::setProgramFolder({}); }
 

@@ -1,0 +1,146 @@
+#include "shell/settings_window.h"
+
+#include "checking/check_settings.h"
+#include "checking/registries.h"
+#include "common/desktop.h"
+#include "shell/child_window.h"
+#include "shell/picture_button.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTitle = u"Настройки программы"_s;
+
+QLabel *whiteLabel(const QString &text, QWidget *parent, bool bold = false)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(bold ? u"color: white; font-weight: bold;"_s : u"color: white;"_s);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(QWidget *parent)
+    : QWidget(parent)
+    , m_sources(Registries::make(this))
+{
+    setObjectName(u"frmNastroiki"_s);
+    setWindowTitle(kTitle);
+    ChildWindow::setBackground(this);
+    const CheckSettings settings = CheckSettings::load();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+
+    auto *sourceRow = new QHBoxLayout;
+    sourceRow->addWidget(whiteLabel(u"Проверка имён :"_s, this, true));
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(u"Combo1"_s);
+    Combo1->addItems(CheckSettings::modeCaptions());
+    Combo1->setCurrentIndex(int(settings.mode));
+    sourceRow->addWidget(Combo1, 1);
+    layout->addLayout(sourceRow);
+
+    auto *explain = whiteLabel(
+        u"«Свободно» по умолчанию значит: страница регистратора сказала «свободно», и реестр зоны "
+        u"подтвердил, что имя не зарегистрировано. «Только реестр» опрашивает реестры всех зон сразу, "
+        u"каждый в своём темпе; «Только страница регистратора» проверяет, как прежние версии."_s,
+        this);
+    explain->setWordWrap(true);
+    layout->addWidget(explain);
+
+    Frame1 = new QGroupBox(u"Реестры и их темп"_s, this);
+    Frame1->setObjectName(u"Frame1"_s);
+    Frame1->setStyleSheet(u"QGroupBox#Frame1 { color: white; font-weight: bold; border: 1px solid #7fa8dc;"
+                          u" border-radius: 4px; margin-top: 10px; padding-top: 8px; }"
+                          u" QGroupBox#Frame1::title { subcontrol-origin: margin; left: 8px; }"_s);
+    auto *grid = new QGridLayout(Frame1);
+    grid->setHorizontalSpacing(12);
+    grid->addWidget(whiteLabel(u"Реестр"_s, Frame1, true), 0, 0);
+    grid->addWidget(whiteLabel(u"Опубликованный предел"_s, Frame1, true), 0, 1);
+    grid->addWidget(whiteLabel(u"Запросов в минуту"_s, Frame1, true), 0, 2);
+    int row = 1;
+    for (RegistrySource *source : std::as_const(m_sources)) {
+        const RegistrySource::Info &info = source->info();
+        auto *name = whiteLabel(u"%1<br><small>%2</small>"_s.arg(info.title.toHtmlEscaped(),
+                                                                 info.address.toHtmlEscaped()),
+                                Frame1);
+        name->setTextFormat(Qt::RichText);
+        grid->addWidget(name, row, 0);
+        auto *limit = whiteLabel(info.publishedLimit, Frame1);
+        limit->setWordWrap(true);
+        grid->addWidget(limit, row, 1);
+        auto *pace = new QSpinBox(Frame1);
+        pace->setObjectName(u"pace:"_s + info.id);
+        // Never above what the registry publishes.
+        pace->setRange(1, int(std::floor(info.publishedPerSecond * 60 + 1e-9)));
+        const double perSecond = settings.paces.value(info.id, info.defaultPerSecond);
+        pace->setValue(int(std::lround(perSecond * 60)));
+        grid->addWidget(pace, row, 2);
+        paces.append(pace);
+        ++row;
+    }
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    layout->addWidget(Frame1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    MagicButton1 = new PictureButton(u"Сохранить"_s, this);
+    MagicButton1->setObjectName(u"MagicButton1"_s);
+    MagicButton1->setFixedSize(110, 28);
+    MagicButton2 = new PictureButton(u"Закрыть"_s, this);
+    MagicButton2->setObjectName(u"MagicButton2"_s);
+    MagicButton2->setFixedSize(110, 28);
+    buttons->addWidget(MagicButton1);
+    buttons->addWidget(MagicButton2);
+    layout->addLayout(buttons);
+    connect(MagicButton1, &PictureButton::clicked, this, [this] {
+        if (save())
+            closeWindow();
+    });
+    connect(MagicButton2, &PictureButton::clicked, this, &SettingsWindow::closeWindow);
+
+    QMenu *file = ChildWindow::makeMenu(this, u"mnuFile"_s, u"Файл"_s);
+    mnuExit = ChildWindow::addEntry(file, u"mnuExit"_s, u"Закрыть"_s);
+    connect(mnuExit, &QAction::triggered, this, &SettingsWindow::closeWindow);
+    m_menuBar = {file->menuAction()};
+    setFixedSize(640, sizeHint().height());
+}
+
+QList<QAction *> SettingsWindow::menuBarActions() const
+{
+    return m_menuBar;
+}
+
+bool SettingsWindow::save()
+{
+    CheckSettings settings;
+    settings.mode = CheckSettings::Mode(Combo1->currentIndex());
+    for (int i = 0; i < paces.size(); ++i)
+        settings.paces.insert(m_sources[i]->info().id, paces[i]->value() / 60.0);
+    QString error;
+    if (settings.save(&error))
+        return true;
+    DesktopServices::current().showError(kTitle, error);
+    return false;
+}
+
+void SettingsWindow::closeWindow()
+{
+    ChildWindow::close(this);
+}
