@@ -11,6 +11,7 @@
 #include "report/report_viewer.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
+#include "shell/settings_window.h"
 #include "wordbase/wordbase_window.h"
 
 #include <QApplication>
@@ -76,6 +77,11 @@ int main(int argc, char *argv[])
 
     window.showAbout();
     shoot(u"about"_s);
+
+    SettingsWindow *settings = window.showSettings();
+    settings->parentWidget()->move(300, 40);
+    shoot(u"settings"_s);
+    settings->closeWindow();
 
     selection->Check1->setChecked(false);
     selection->zanat->setNames({u"shop.ru"_s, u"bestshop.com"_s, u"my-shop.net"_s});
