@@ -1,4 +1,5 @@
 #include "common/desktop_qt.h"
+#include "common/paths.h"
 #include "common/qt_russian.h"
 #include "shell/main_window.h"
 
@@ -15,6 +16,12 @@ int main(int argc, char *argv[])
 
     QtDesktopServices desktop;
     DesktopServices::install(&desktop);
+
+    // Installed, the program's files live in the user's data folder; the
+    // first start puts the starter word base and the page files there.
+    QString error;
+    if (!Paths::prepare(Paths::layout(), &error))
+        desktop.showError(QStringLiteral("Tarvelin"), error);
 
     MainWindow window;
     window.show();

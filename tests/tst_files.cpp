@@ -151,6 +151,47 @@ private slots:
         QVERIFY(error.contains(u"none.txt"_s));
     }
 
+    void whereTheProgramKeepsItsFiles()
+    {
+        // An installed tree: the executable in bin/, the starter files in share/tarvelin/.
+        const QString prefix = folder->filePath(u"usr"_s);
+        QVERIFY(QDir().mkpath(prefix + u"/bin"_s));
+        QVERIFY(QDir().mkpath(prefix + u"/share/tarvelin/baze"_s));
+        QVERIFY(QDir().mkpath(prefix + u"/share/tarvelin/temp"_s));
+        writeBytes(prefix + u"/share/tarvelin/baze/list.txt"_s, "Start\r\n");
+        writeBytes(prefix + u"/share/tarvelin/baze/cat0.txt"_s, "word\r\n");
+        writeBytes(prefix + u"/share/tarvelin/temp/up.htm"_s, "<html>");
+        writeBytes(prefix + u"/share/tarvelin/temp/p1.jpg"_s, "picture");
+        const QString data = folder->filePath(u"home/.local/share/Tarvelin"_s);
+
+        const Paths::Layout installed = Paths::decide(prefix + u"/bin"_s, data);
+        QVERIFY(installed.installed);
+        QCOMPARE(installed.folder, data);
+        QCOMPARE(installed.shipped, prefix + u"/share/tarvelin"_s);
+
+        // The first start copies everything; the user's base is never overwritten later.
+        QString error;
+        QVERIFY2(Paths::prepare(installed, &error), qPrintable(error));
+        QCOMPARE(readBytes(data + u"/baze/list.txt"_s), QByteArray("Start\r\n"));
+        QCOMPARE(readBytes(data + u"/baze/cat0.txt"_s), QByteArray("word\r\n"));
+        QCOMPARE(readBytes(data + u"/temp/p1.jpg"_s), QByteArray("picture"));
+        writeBytes(data + u"/baze/list.txt"_s, "Mine\r\n");
+        QFile::remove(data + u"/baze/cat0.txt"_s);
+        QFile::remove(data + u"/temp/up.htm"_s);
+        QVERIFY(Paths::prepare(installed, &error));
+        QCOMPARE(readBytes(data + u"/baze/list.txt"_s), QByteArray("Mine\r\n"));
+        QVERIFY(!QFile::exists(data + u"/baze/cat0.txt"_s)); // the user's base is left as it is
+        QCOMPARE(readBytes(data + u"/temp/up.htm"_s), QByteArray("<html>")); // page files come back
+
+        // Built in place, with a word base beside it: portable.
+        QVERIFY(QDir().mkpath(prefix + u"/bin/baze"_s));
+        const Paths::Layout portable = Paths::decide(prefix + u"/bin"_s, data);
+        QVERIFY(!portable.installed);
+        QCOMPARE(portable.folder, prefix + u"/bin"_s);
+        QVERIFY(Paths::prepare(portable, &error)); // nothing to copy
+        QVERIFY(!QFile::exists(prefix + u"/bin/baze/list.txt"_s));
+    }
+
     void everyByteComesBack()
     {
         // NUL, the one byte the code page leaves unassigned, and the rest.

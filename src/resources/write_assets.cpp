@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -27,12 +30,47 @@ bool convert(const QString &from, const QString &to)
     return target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size() && target.commit();
 }
 
+// The program's icon at one size, drawn as its SVG draws it.
+QImage icon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 256.0, size / 256.0);
+    QLinearGradient back(0, 8, 0, 248);
+    back.setColorAt(0, QColor(0x2f, 0x6f, 0xc0));
+    back.setColorAt(1, QColor(0x12, 0x3a, 0x73));
+    p.setPen(Qt::NoPen);
+    p.setBrush(back);
+    p.drawRoundedRect(QRectF(8, 8, 240, 240), 44, 44);
+    p.setPen(QPen(Qt::white, 30, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(150, 150), QPointF(212, 212));
+    p.setPen(QPen(Qt::white, 18));
+    p.setBrush(QColor(0xdc, 0xeb, 0xff));
+    p.drawEllipse(QPointF(108, 108), 66, 66);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2f, 0x6f, 0xc0));
+    p.drawRoundedRect(QRectF(66, 96, 84, 24), 12, 12);
+    return image;
+}
+
+bool writeIcons(const QDir &folder)
+{
+    bool ok = true;
+    for (int size : {48, 64, 128, 256}) {
+        const QString dir = QStringLiteral("%1x%1/apps").arg(size);
+        ok = folder.mkpath(dir) && icon(size).save(folder.filePath(dir + QStringLiteral("/org.tarvelin.Tarvelin.png")), "PNG") && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: write_assets PROGRAM_FOLDER RESOURCES_FOLDER\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: write_assets PROGRAM_FOLDER RESOURCES_FOLDER [ICONS_FOLDER]\n");
         return 2;
     }
     const QDir program(QString::fromLocal8Bit(argv[1]));
@@ -51,6 +89,8 @@ int main(int argc, char *argv[])
         for (const QString &name : starter.entryList({QStringLiteral("*.txt")}, QDir::Files))
             ok = convert(starter.filePath(name), program.filePath(QStringLiteral("baze/") + name)) && ok;
     }
+    if (argc == 4)
+        ok = writeIcons(QDir(QString::fromLocal8Bit(argv[3]))) && ok;
     if (!ok)
         std::fprintf(stderr, "write_assets: a file could not be written\n");
     return ok ? 0 : 1;

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the build into a folder of its own and checks what a desktop reads
+# of it: the files in their places, the menu entry and the software centre
+# entry valid by the freedesktop tools when the machine has them.
+set -euo pipefail
+build="$1"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+id=org.tarvelin.Tarvelin
+for f in bin/tarvelin share/tarvelin/baze/list.txt share/tarvelin/temp/up.htm share/tarvelin/temp/p20.jpg \
+         share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+         share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
+         share/icons/hicolor/64x64/apps/$id.png share/icons/hicolor/128x128/apps/$id.png \
+         share/icons/hicolor/256x256/apps/$id.png; do
+  [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
+done
+grep -q '^Name\[ru\]=' "$prefix/share/applications/$id.desktop"
+grep -q '^Comment\[ru\]=' "$prefix/share/applications/$id.desktop"
+grep -q '^Categories=Network;Utility;$' "$prefix/share/applications/$id.desktop"
+checked=0
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$prefix/share/applications/$id.desktop"
+  checked=$((checked + 1))
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+  checked=$((checked + 1))
+fi
+echo "installed and valid ($checked validators ran)"
