@@ -35,6 +35,27 @@ int main(int argc, char *argv[])
     });
     std::printf("forming + duplicate pass, 32767 names: %.2f ms (limit 20 ms)\n", forming);
 
+    // A Cyrillic keyword in its Latin spellings with a category of 5,000
+    // words, each base method, up to the list's cap.
+    Forming::Input cyrillic;
+    cyrillic.key1 = u"объявляй"_s; // six spellings
+    cyrillic.zones.fill(true);
+    for (int i = 0; i < 5000; ++i)
+        cyrillic.baseWords.append(u"slovo%1"_s.arg(i));
+    for (int method : {Forming::BeforeAndAfter, Forming::Before, Forming::After}) {
+        cyrillic.method = method;
+        const double ms = bestOf(10, [&] {
+            QStringList list;
+            const auto result = Forming::formNames(cyrillic);
+            Forming::appendToList(list, result.names);
+            if (list.size() != 32767)
+                std::abort();
+        });
+        std::printf("forming with a Cyrillic keyword, 5000 base words, method %d, to the 32767 cap: %.2f ms "
+                    "(limit 20 ms)\n",
+                    method, ms);
+    }
+
     QStringList names;
     for (int i = 0; i < 32767; ++i)
         names.append(u"candidate%1.ru"_s.arg(i));

@@ -4,6 +4,7 @@
 #include "common/name_list_view.h"
 #include "common/text_field.h"
 #include "selection/selection_window.h"
+#include "appraisal/appraisal_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_browser.h"
@@ -11,7 +12,11 @@
 #include "support/web_test_main.h"
 #include "common/paths.h"
 
+#include <QDate>
+#include <QDragEnterEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include "support/program_folder.h"
 
 #include <QAction>
@@ -125,6 +130,53 @@ private slots:
         QCOMPARE(w->svobod->names(), QStringList{u"a.ru"_s});
         QCOMPARE(w->List1->names(), QStringList{u"b.ru"_s});
         QCOMPARE(w->txt->text(), about(u"a.ru"_s, kFreeRow0));
+    }
+
+    void resultsGoToATableWithTheJournalsWord()
+    {
+        w->List1->setNames({u"a.ru"_s, u"b.ru"_s});
+        press();
+        browser->arrive(about(u"a.ru"_s, kTakenRow0));
+        for (int i = 0; i < 3; ++i)
+            tick();
+        browser->arrive(about(u"b.ru"_s, kFreeRow1));
+        const QString out = folder->filePath(u"results.csv"_s);
+        desktop->answers = {out};
+        w->mnuCsv->trigger();
+        QCOMPARE(desktop->dialogs.last().title, u"Экспорт результатов в CSV"_s);
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3); // the header and one line a name
+        QVERIFY2(lines[1].startsWith(u"b.ru;Свободно;"_s), qPrintable(lines[1]));
+        QVERIFY(lines[1].contains(u";страница регистратора;"_s));
+        QVERIFY(lines[1].contains(QDate::currentDate().toString(u"yyyy-MM-dd"_s)));
+        QVERIFY(lines[2].startsWith(u"a.ru;Занято;"_s));
+    }
+
+    void filesDroppedOnTheListAreImported()
+    {
+        const QString path = folder->filePath(u"dropped.txt"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("one.ru, two.ru\r\n\"th,ree.ru\"\r\n");
+        file.close();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        for (NameListView *list : {w->List1, main->appraisal()->List1}) {
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &drop);
+            QCOMPARE(list->names(), (QStringList{u"one.ru"_s, u"two.ru"_s, u"th,ree.ru"_s}));
+        }
+        // Not a file: the list takes nothing.
+        QMimeData text;
+        text.setText(u"x.ru"_s);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->List1->viewport(), &enter);
+        QVERIFY(!enter.isAccepted());
     }
 
     void theVerdictFollowsItsNameNotTheSelection()

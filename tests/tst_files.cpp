@@ -192,6 +192,20 @@ private slots:
         QVERIFY(!QFile::exists(prefix + u"/bin/baze/list.txt"_s));
     }
 
+    void resultsAsATableForSpreadsheets()
+    {
+        const QByteArray bytes = ListFiles::csv({
+            {u"a.ru"_s, u"Свободно"_s, 3, u"2026-12-12 10:00:00"_s, u"WHOIS whois.tcinet.ru (ru, su)"_s, u"реестр; ок"_s},
+            {u"b\"q.ru"_s, u"Занято"_s, -1, {}, {}, u"две\r\nстроки"_s},
+        });
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QString text = QString::fromUtf8(bytes.mid(3));
+        QCOMPARE(text, u"Имя;Статус;Рейтинг;Проверено;Источник;Причина\r\n"
+                       u"a.ru;Свободно;3;2026-12-12 10:00:00;WHOIS whois.tcinet.ru (ru, su);\"реестр; ок\"\r\n"
+                       u"\"b\"\"q.ru\";Занято;-1;;;\"две\r\nстроки\"\r\n"_s);
+        QCOMPARE(ListFiles::csvField(u"plain"_s), u"plain"_s);
+    }
+
     void everyByteComesBack()
     {
         // NUL, the one byte the code page leaves unassigned, and the rest.

@@ -1,4 +1,5 @@
 #include "selection/forming.h"
+#include "selection/transliteration.h"
 
 #include <QTest>
 
@@ -104,6 +105,70 @@ private slots:
         const Forming::Result result = Forming::formNames(input);
         QCOMPARE(result.outcome, outcome);
         QCOMPARE(result.names, names);
+    }
+
+    void spellings_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("spellings");
+        // Every letter once: GOST 7.79 B first (no accent marks), the passport second.
+        QTest::newRow("the alphabet")
+            << u"абвгдеёжзийклмнопрстуфхцчшщъыьэюя"_s
+            << QStringList{u"abvgdeyozhzijklmnoprstufxczchshshhyeyuya"_s,
+                           u"abvgdeezhziiklmnoprstufkhtschshshchieyeiuia"_s,
+                           u"abvgdeezhziyklmnoprstufkhtschshshchyeyuya"_s,
+                           u"abvgdeezhziyklmnoprstufhcchshschyeyuya"_s,
+                           u"abvgdeyojzijklmnoprstufhcchshschyejuja"_s,
+                           u"abvgdeezhziiklmnoprstufhtschshschyeyuya"_s,
+                           u"abvgdeejziyklmnoprstufkhcchshshchyejuja"_s,
+                           u"abvgdeyozhzijklmnoprstufkhtschshschieyuya"_s};
+        QTest::newRow("no letter that varies") << u"магазин"_s << QStringList{u"magazin"_s};
+        QTest::newRow("GOST's c before e, cz elsewhere")
+            << u"цена"_s << QStringList{u"cena"_s, u"tsena"_s};
+        QTest::newRow("й, ю, я and the hard sign")
+            << u"объявляй"_s
+            << QStringList{u"obyavlyaj"_s, u"obieiavliai"_s, u"obyavlyay"_s, u"objavljaj"_s, u"obyavlyai"_s,
+                           u"objavljay"_s};
+        QTest::newRow("mixed: the Latin part stays") << u"shop-маг"_s << QStringList{u"shop-mag"_s};
+        QTest::newRow("capitals stay capitals") << u"Жук"_s << QStringList{u"Zhuk"_s, u"Juk"_s};
+        QTest::newRow("no Cyrillic: as typed") << u"Shop24"_s << QStringList{u"Shop24"_s};
+    }
+    void spellings()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, spellings);
+        QCOMPARE(Transliteration::spellings(keyword), spellings);
+        QVERIFY(Transliteration::spellings(keyword).size() <= 8);
+    }
+
+    void cyrillicKeywordsFormLatinNames()
+    {
+        Forming::Input input;
+        input.key1 = u"жук"_s;
+        input.zones[0] = input.zones[2] = true;
+        Forming::Result result = Forming::formNames(input);
+        QCOMPARE(result.names, (QStringList{u"zhuk.ru"_s, u"zhuk.com"_s, u"juk.ru"_s, u"juk.com"_s}));
+
+        // Each spelling takes the length test as typed Latin would: "zhuk" is
+        // four letters, "juk" three.
+        input.method = Forming::Before;
+        input.baseWords = {u"ab"_s};
+        input.lengthLimit = u"5"_s;
+        input.zones = {};
+        input.zones[0] = true;
+        result = Forming::formNames(input);
+        QCOMPARE(result.names, QStringList{u"abjuk.ru"_s});
+
+        // Two keywords: spellings of the first lead.
+        input = {};
+        input.key1 = u"ёж"_s;
+        input.key2 = u"shop"_s;
+        input.zones[0] = true;
+        result = Forming::formNames(input);
+        QCOMPARE(result.names.mid(0, 4),
+                 (QStringList{u"yozhshop.ru"_s, u"shopyozh.ru"_s, u"ezhshop.ru"_s, u"shopezh.ru"_s}));
+        for (const QString &name : std::as_const(result.names))
+            QVERIFY2(!Transliteration::hasCyrillic(name), qPrintable(name));
     }
 
     void namesLongerThanADomainNameAreLeftOut()

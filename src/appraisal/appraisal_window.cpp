@@ -48,6 +48,10 @@ AppraisalWindow::AppraisalWindow(Workspace *workspace, QWidget *parent)
     List1 = new NameListView(this);
     List1->setObjectName(u"List1"_s);
     List1->setGeometry(twipsRect(120, 360, 5055, 2595));
+    List1->acceptFiles(true);
+    connect(List1, &NameListView::filesDropped, this, [this](const QStringList &paths) {
+        List1->appendNames(ListFiles::readAndTell(paths, nullptr, NameList::kMaxEntries - List1->count()));
+    });
 
     Label1 = new QLabel(u"Для добавления данных, сформируйте список в модуле \"Подбор доменных имён\". "
                         u"Затем через файл->экспорт экспортируйте список в этот модуль"_s,

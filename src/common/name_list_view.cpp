@@ -2,7 +2,11 @@
 
 #include "common/name_list_model.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QMimeData>
+#include <QUrl>
 
 NameListView::NameListView(QWidget *parent)
     : QListView(parent)
@@ -92,3 +96,45 @@ void NameListView::select(int row)
 }
 
 void NameListView::selectLast() { select(count() - 1); }
+
+void NameListView::acceptFiles(bool accept)
+{
+    m_acceptFiles = accept;
+    setAcceptDrops(accept);
+    viewport()->setAcceptDrops(accept);
+    setDropIndicatorShown(false);
+}
+
+QStringList NameListView::droppedFiles(const QMimeData *mime) const
+{
+    QStringList paths;
+    if (!m_acceptFiles || !mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl &url : mime->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    return paths;
+}
+
+void NameListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedFiles(event->mimeData()).isEmpty())
+        return QListView::dragEnterEvent(event);
+    event->acceptProposedAction();
+}
+
+void NameListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (droppedFiles(event->mimeData()).isEmpty())
+        return QListView::dragMoveEvent(event);
+    event->acceptProposedAction();
+}
+
+void NameListView::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = droppedFiles(event->mimeData());
+    if (paths.isEmpty())
+        return QListView::dropEvent(event);
+    event->acceptProposedAction();
+    emit filesDropped(paths);
+}

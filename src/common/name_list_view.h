@@ -5,6 +5,7 @@
 
 class NameListModel;
 class QItemSelectionModel;
+class QMimeData;
 
 // A single-selection list of names. Its texts live in a string model, so
 // replacing 32,767 entries or removing one is one model change, not thousands
@@ -36,9 +37,21 @@ public:
     void select(int row);
     void selectLast();
 
+    // Text files dropped on the list are offered through filesDropped.
+    void acceptFiles(bool accept);
+
 signals:
     void selectionChangedTo(int row);
+    void filesDropped(const QStringList &paths);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    QStringList droppedFiles(const QMimeData *mime) const;
+
     NameListModel *m_model;
+    bool m_acceptFiles = false;
 };

@@ -293,6 +293,11 @@ bool appendLine(const QString &path, const QString &entry, QString *error)
     return true;
 }
 
+bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return saveWhole(path, bytes, error);
+}
+
 bool createEmpty(const QString &path, QString *error)
 {
     return saveWhole(path, QByteArray(), error);

@@ -73,6 +73,9 @@ bool writeLinesTo(QIODevice &device, const QStringList &entries);
 bool appendLine(const QString &path, const QString &entry, QString *error);
 bool createEmpty(const QString &path, QString *error);
 
+// Bytes as they stand, replacing the file in one step.
+bool writeBytes(const QString &path, const QByteArray &bytes, QString *error);
+
 // A page already in Windows-1251, followed by CR LF.
 bool writePage(const QString &path, const QByteArray &page, QString *error);
 

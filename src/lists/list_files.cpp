@@ -96,4 +96,49 @@ std::optional<QStringList> askAndRead(const Zones::Marks *zones, int room)
     return std::move(read->names);
 }
 
+QStringList readAndTell(const QStringList &paths, const Zones::Marks *zones, int room)
+{
+    QStringList names;
+    int tooLong = 0;
+    int leftOut = 0;
+    for (const QString &path : paths) {
+        QString error;
+        const std::optional<Imported> read =
+            readNames(path, zones, room - int(names.size()), &error);
+        if (!read) {
+            DesktopServices::current().showError(importTitle(), error);
+            continue;
+        }
+        names += read->names;
+        tooLong += read->tooLong;
+        leftOut += read->leftOut;
+    }
+    NameList::tellTooLong(importTitle(), tooLong);
+    NameList::tellLeftOut(importTitle(), leftOut);
+    return names;
+}
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u"\""_s, u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+QByteArray csv(const QList<ResultRow> &rows)
+{
+    QString text = u"Имя;Статус;Рейтинг;Проверено;Источник;Причина\r\n"_s;
+    for (const ResultRow &row : rows) {
+        const QStringList fields{row.name, row.status, QString::number(row.rating), row.checkedAt, row.source,
+                                 row.reason};
+        QStringList quoted;
+        for (const QString &field : fields)
+            quoted.append(csvField(field));
+        text += quoted.join(u';') + u"\r\n"_s;
+    }
+    return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
 } // namespace ListFiles

@@ -31,6 +31,25 @@ std::optional<Imported> readNames(const QString &path, const Zones::Marks *zones
 // cancels or the file can't be read (which the user is then told). Tells the
 // user what was skipped or did not fit.
 std::optional<QStringList> askAndRead(const Zones::Marks *zones, int room);
+// The same for files given by name (dropped on a list), one after another.
+QStringList readAndTell(const QStringList &paths, const Zones::Marks *zones, int room);
+
+// One row of the results table.
+struct ResultRow
+{
+    QString name;
+    QString status;  // "Свободно", "Занято", "Ошибка"
+    int rating = 0;
+    QString checkedAt;
+    QString source;
+    QString reason;
+};
+
+// The results as a table spreadsheets open in columns: UTF-8 with a byte
+// order mark, ";" between fields, fields quoted as RFC 4180 says, CR LF after
+// every row, the first row naming the columns.
+QByteArray csv(const QList<ResultRow> &rows);
+QString csvField(const QString &text);
 QString importTitle();
 
 // Writes names one per line. A name with a character the files' code page

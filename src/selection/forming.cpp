@@ -1,6 +1,7 @@
 #include "selection/forming.h"
 
 #include "common/name_list.h"
+#include "selection/transliteration.h"
 
 
 namespace Forming {
@@ -35,7 +36,11 @@ Limit parseLimit(const QString &text)
 
 } // namespace
 
-Result formNames(const Input &in)
+namespace {
+
+// The method table for keywords as they stand; stops once `room` names are
+// formed, as no more could be kept.
+Result formLatin(const Input &in, qsizetype room)
 {
     Result result;
     if (!anyZone(in.zones))
@@ -67,8 +72,10 @@ Result formNames(const Input &in)
         result.outcome = Outcome::BadLimit;
         return result;
     }
-    result.names.reserve(in.baseWords.size() * Zones::kCount * 2);
+    result.names.reserve(std::min<qsizetype>(in.baseWords.size() * Zones::kCount * 2, room + 16));
     for (const QString &word : in.baseWords) {
+        if (result.names.size() >= room)
+            break;
         const qsizetype combined = word.size() + in.key1.size();
         bool fits = true;
         if (limit.set)
@@ -88,6 +95,37 @@ Result formNames(const Input &in)
     result.outcome = Outcome::Formed;
     result.tooLong = NameList::dropOverlong(result.names);
     return result;
+}
+
+} // namespace
+
+Result formNames(const Input &in)
+{
+    // Keywords in Cyrillic are formed in each of their Latin spellings, one
+    // after another, the first keyword's spellings leading.
+    const QStringList firsts = Transliteration::spellings(in.key1);
+    const QStringList seconds = Transliteration::spellings(in.key2);
+    if (firsts.size() == 1 && seconds.size() == 1)
+        return formLatin(in, NameList::kMaxEntries);
+    Result all;
+    int pairs = 0;
+    for (const QString &first : firsts) {
+        for (const QString &second : seconds) {
+            if (pairs++ == Transliteration::kMaxSpellings || all.names.size() >= NameList::kMaxEntries)
+                return all;
+            Input spelt = in;
+            spelt.key1 = first;
+            spelt.key2 = second;
+            Result one = formLatin(spelt, NameList::kMaxEntries - all.names.size());
+            all.outcome = one.outcome;
+            if (one.outcome != Outcome::Formed)
+                return all;
+            all.tooLong += one.tooLong;
+            all.names.append(one.names);
+            NameList::removeDuplicates(all.names);
+        }
+    }
+    return all;
 }
 
 int appendToList(QStringList &list, const QStringList &formed)

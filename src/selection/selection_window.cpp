@@ -11,7 +11,10 @@
 #include "lists/list_files.h"
 #include "wordbase/wordbase_files.h"
 #include "common/text_file.h"
+#include "report/rating.h"
 #include "report/report_page.h"
+
+#include <QDateTime>
 #include "common/name_list.h"
 #include "common/name_list_view.h"
 #include "common/text_field.h"
@@ -251,6 +254,15 @@ void SelectionWindow::buildControls()
     Text1->setGeometry(336, 93, 60, 21);
     Text1->hide();
     List1 = nameList(this, u"List1"_s, {10, 118, 386, 114});
+    // Text files dropped here come in as "Импорт без добавления зон" brings them.
+    List1->acceptFiles(true);
+    connect(List1, &NameListView::filesDropped, this, [this](const QStringList &paths) {
+        const QStringList names = ListFiles::readAndTell(paths, nullptr, NameList::kMaxEntries - List1->count());
+        if (names.isEmpty())
+            return;
+        podbor->setText(names.constLast());
+        List1->appendNames(names);
+    });
 
     caption(u"Заняты :"_s, {10, 238, 200, 20});
     zanat = nameList(this, u"zanat"_s, {10, 258, 292, 104});
@@ -378,6 +390,8 @@ void SelectionWindow::buildMenu()
     mnuExportVar = ChildWindow::addEntry(exportMenu, u"mnuExportVar"_s, u"Оставшиеся варианты"_s);
     connect(mnuExportVar, &QAction::triggered, this,
             [this] { exportNames(List1, u"Экспорт оставшихся вариантов"_s); });
+    mnuCsv = ChildWindow::addEntry(exportMenu, u"mnuCsv"_s, u"Результаты в CSV"_s);
+    connect(mnuCsv, &QAction::triggered, this, &SelectionWindow::exportResults);
     file->addMenu(exportMenu);
     file->addSeparator();
     mnuExit = ChildWindow::addEntry(file, u"mnuExit"_s, u"Закрыть"_s);
@@ -608,6 +622,39 @@ void SelectionWindow::exportNames(NameListView *list, const QString &title)
         return;
     }
     list->selectLast();
+}
+
+void SelectionWindow::exportResults()
+{
+    const QString title = u"Экспорт результатов в CSV"_s;
+    if (svobod->count() + zanat->count() + error->count() == 0)
+        return;
+    const QString path = DesktopServices::current().askSaveFile(
+        title, u"Таблицы CSV (*.csv) (*.csv);;Все файлы (*.*) (*)"_s);
+    if (path.isEmpty())
+        return;
+    // When, by whom and why, from the journal of the last run.
+    QHash<QString, RunJournal::Verdict> lastWord;
+    for (const RunJournal::Verdict &v : m_journal->verdicts())
+        if (!v.note)
+            lastWord.insert(v.name, v);
+    QList<ListFiles::ResultRow> rows;
+    const std::pair<NameListView *, QString> lists[] = {
+        {svobod, u"Свободно"_s}, {zanat, u"Занято"_s}, {error, u"Ошибка"_s}};
+    for (const auto &[list, status] : lists) {
+        for (const QString &name : list->names()) {
+            ListFiles::ResultRow row{name, status, Rating::rate(name).rating, {}, {}, {}};
+            if (const auto found = lastWord.constFind(name); found != lastWord.cend()) {
+                row.checkedAt = QDateTime::fromMSecsSinceEpoch(found->at).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+                row.source = found->source;
+                row.reason = found->reason;
+            }
+            rows.append(row);
+        }
+    }
+    QString failure;
+    if (!TextFile::writeBytes(path, ListFiles::csv(rows), &failure))
+        DesktopServices::current().showError(title, failure);
 }
 
 void SelectionWindow::closeWindow()

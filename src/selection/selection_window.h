@@ -72,6 +72,9 @@ public:
     // a list out to one.
     void importNames(bool withZones);
     void exportNames(NameListView *list, const QString &title);
+    // The free, taken and failed names with their rating and the journal's
+    // word on each, as a table for spreadsheets.
+    void exportResults();
 
     // The report on the result lists (menu "Отчёт", and the end of a check run).
     void makeReport();
@@ -128,6 +131,7 @@ public:
     QAction *mnuZanat;
     QAction *mnuOtsenka;
     QAction *mnuExportVar;
+    QAction *mnuCsv;
     QAction *mnuExit;
     QAction *mnuBaze;
     QAction *mnuOtchet;
