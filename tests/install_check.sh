@@ -12,7 +12,8 @@ for f in bin/tarvelin share/tarvelin/baze/list.txt share/tarvelin/temp/up.htm sh
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
          share/icons/hicolor/64x64/apps/$id.png share/icons/hicolor/128x128/apps/$id.png \
-         share/icons/hicolor/256x256/apps/$id.png; do
+         share/icons/hicolor/256x256/apps/$id.png share/doc/tarvelin/copyright share/doc/tarvelin/changelog.gz \
+         share/man/man1/tarvelin.1.gz; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 grep -q '^Name\[ru\]=' "$prefix/share/applications/$id.desktop"
