@@ -3,8 +3,9 @@
 #include "checking/page_reading.h"
 #include "common/name_list.h"
 
-#include <QStringMatcher>
 #include <QUrl>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -65,15 +66,24 @@ bool saysBlocked(QStringView visibleText)
         u"service unavailable"_s, u"temporarily unavailable"_s, u"under maintenance"_s,
         u"попробуйте позже"_s,   u"повторите попытку позже"_s, u"try again later"_s,
     };
-    static const QList<QStringMatcher> matchers = [] {
-        QList<QStringMatcher> list;
+    // One pass over the text: only where a word's first letter stands is
+    // anything compared.
+    static const std::vector<bool> starts = [] {
+        std::vector<bool> first(0x10000, false);
         for (const QString &word : words)
-            list.append(QStringMatcher(word));
-        return list;
+            first[word.at(0).unicode()] = true;
+        return first;
     }();
-    for (const QStringMatcher &matcher : matchers)
-        if (matcher.indexIn(visibleText) >= 0)
-            return true;
+    const QChar *p = visibleText.data();
+    const qsizetype n = visibleText.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!starts[p[i].unicode()])
+            continue;
+        const QStringView rest = visibleText.sliced(i);
+        for (const QString &word : words)
+            if (word.at(0) == p[i] && rest.startsWith(word))
+                return true;
+    }
     return false;
 }
 
