@@ -307,11 +307,18 @@ private slots:
         QCOMPARE(engine->names(List::Free), QStringList{u"a.ru"_s});
         QVERIFY(desktop->messages.isEmpty());
 
-        // A page that proves nothing: that row checks itself again first.
-        setCandidates({u"b.ru"_s, u"c.ru"_s});
-        engine->press();
-        engine->press();
-        QCOMPARE(browser->visits.last(), u"http://r0.test/?q=known-taken.ru"_s);
+        // A page that proves nothing: that row checks itself again before its
+        // next name; the other row, still trusted, goes on with the names.
+        setCandidates({u"b.ru"_s, u"c.ru"_s, u"d.ru"_s});
+        ticks(2);
+        QCOMPARE(browser->visits.last(), u"http://r1.test/?q=b.ru"_s);
+        answer(u"ничего"_s);
+        QCOMPARE(engine->names(List::Candidates).size(), 3);
+        ticks(2);
+        QCOMPARE(browser->visits.last(), u"http://r0.test/?q=c.ru"_s);
+        answer(u"Домен занят"_s);
+        ticks(2);
+        QCOMPARE(browser->visits.last(), u"http://r1.test/?q=known-taken.ru"_s);
     }
 
     void aRowThatFailsItsSelfCheckGivesNoMoreVerdicts()

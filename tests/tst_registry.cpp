@@ -327,7 +327,15 @@ private slots:
         QSpinBox *verisign = s->findChild<QSpinBox *>(u"pace:rdap-rdap.verisign.com"_s);
         QVERIFY(verisign);
         QCOMPARE(verisign->maximum(), 120);
-        QVERIFY(s->findChild<QLabel *>() != nullptr);
+        // Each registry's address and published limit are on show.
+        QStringList shown;
+        for (const QLabel *label : s->findChildren<QLabel *>())
+            shown.append(label->text());
+        const QString all = shown.join(u'\n');
+        QVERIFY(all.contains(u"whois.tcinet.ru:43"_s));
+        QVERIFY(all.contains(u"https://rdap.verisign.com/com/v1/"_s));
+        QVERIFY(all.contains(u"не больше 30 запросов в минуту"_s));
+        QVERIFY(all.contains(u"до 2 запросов в секунду"_s));
 
         SelectionWindow *w = main.showSelection();
         QCOMPARE(w->checkRun()->mode(), CheckSettings::PageOnly);

@@ -261,7 +261,7 @@ private slots:
                      .toString(),
                  u"147,147"_s);
         // A file under temp/ loads; the file beside it does not.
-        QTRY_VERIFY_WITH_TIMEOUT(LocalFileGuard::allowed(QUrl(okUrl), program + u"/temp"_s), 100);
+        QVERIFY(LocalFileGuard::allowed(QUrl(okUrl), program + u"/temp"_s));
         QVERIFY(!LocalFileGuard::allowed(QUrl(secretUrl), program + u"/temp"_s));
         QVERIFY(!LocalFileGuard::allowed(QUrl::fromLocalFile(program + u"/temp/../secret.txt"_s), program + u"/temp"_s));
         QVERIFY(!LocalFileGuard::allowed(QUrl(u"ftp://example.org/x"_s), program + u"/temp"_s));

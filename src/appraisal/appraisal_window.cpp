@@ -106,9 +106,7 @@ void AppraisalWindow::appraise()
 
 void AppraisalWindow::importNames()
 {
-    if (const std::optional<QStringList> names =
-            ListFiles::askAndRead(nullptr, NameList::kMaxEntries - List1->count()))
-        List1->appendNames(*names);
+    List1->appendNames(ListFiles::askAndRead(nullptr, NameList::kMaxEntries - List1->count()));
 }
 
 void AppraisalWindow::closeWindow()

@@ -90,14 +90,6 @@ bool RegistryQueue::idle() const
     return true;
 }
 
-int RegistryQueue::waiting() const
-{
-    int n = 0;
-    for (const Lane &lane : m_lanes)
-        n += int(lane.items.size()) + (lane.busy ? 1 : 0);
-    return n;
-}
-
 double RegistryQueue::secondsLeft() const
 {
     double longest = 0;
@@ -113,16 +105,6 @@ double RegistryQueue::secondsLeft() const
         longest = std::max(longest, wait + double(lane.items.size() - 1) / lane.perSecond);
     }
     return longest;
-}
-
-qint64 RegistryQueue::pauseLeft() const
-{
-    qint64 left = 0;
-    const qint64 now = m_clock.now();
-    for (const Lane &lane : m_lanes)
-        if (!lane.items.empty() && lane.nextAt - now > intervalMs(lane))
-            left = std::max(left, lane.nextAt - now);
-    return left;
 }
 
 void RegistryQueue::wake(int index)

@@ -35,11 +35,8 @@ public:
     // Forgets every question not yet asked; back into service for a new run.
     void reset();
     bool idle() const;
-    int waiting() const;
     // The time the slowest queue still needs, in seconds.
     double secondsLeft() const;
-    // Milliseconds until a paused source may ask again, 0 when none waits.
-    qint64 pauseLeft() const;
 
 signals:
     void answered(quint64 key, const QString &name, const RegistryAnswer &answer, const QString &source);

@@ -18,7 +18,6 @@ public:
 
     // Shows a list that another object keeps, with that object's selection.
     void share(NameListModel *model, QItemSelectionModel *selection);
-    NameListModel *nameModel() const { return m_model; }
 
     QStringList names() const;
     int count() const;

@@ -80,22 +80,6 @@ bool writeNames(const QString &path, const QStringList &names, QString *error)
     return TextFile::writeLines(path, lines, error);
 }
 
-std::optional<QStringList> askAndRead(const Zones::Marks *zones, int room)
-{
-    const QString path = DesktopServices::current().askOpenFile(importTitle(), textFileFilter());
-    if (path.isEmpty())
-        return std::nullopt;
-    QString error;
-    std::optional<Imported> read = readNames(path, zones, room, &error);
-    if (!read) {
-        DesktopServices::current().showError(importTitle(), error);
-        return std::nullopt;
-    }
-    NameList::tellTooLong(importTitle(), read->tooLong);
-    NameList::tellLeftOut(importTitle(), read->leftOut);
-    return std::move(read->names);
-}
-
 QStringList readAndTell(const QStringList &paths, const Zones::Marks *zones, int room)
 {
     QStringList names;
@@ -116,6 +100,12 @@ QStringList readAndTell(const QStringList &paths, const Zones::Marks *zones, int
     NameList::tellTooLong(importTitle(), tooLong);
     NameList::tellLeftOut(importTitle(), leftOut);
     return names;
+}
+
+QStringList askAndRead(const Zones::Marks *zones, int room)
+{
+    const QString path = DesktopServices::current().askOpenFile(importTitle(), textFileFilter());
+    return path.isEmpty() ? QStringList() : readAndTell({path}, zones, room);
 }
 
 QString csvField(const QString &text)

@@ -27,12 +27,12 @@ struct Imported
 // Nothing when the file can't be read: `error` says why.
 std::optional<Imported> readNames(const QString &path, const Zones::Marks *zones, int room, QString *error);
 
-// Asks for a file to import and reads its names; nothing when the user
-// cancels or the file can't be read (which the user is then told). Tells the
-// user what was skipped or did not fit.
-std::optional<QStringList> askAndRead(const Zones::Marks *zones, int room);
-// The same for files given by name (dropped on a list), one after another.
+// Reads the names of files given by name (dropped on a list), one after
+// another, into `room` places; tells the user of a file that can't be read,
+// and of what was skipped or did not fit.
 QStringList readAndTell(const QStringList &paths, const Zones::Marks *zones, int room);
+// The same for a file the user is asked for; nothing when the user cancels.
+QStringList askAndRead(const Zones::Marks *zones, int room);
 
 // One row of the results table.
 struct ResultRow

@@ -257,11 +257,7 @@ void SelectionWindow::buildControls()
     // Text files dropped here come in as "Импорт без добавления зон" brings them.
     List1->acceptFiles(true);
     connect(List1, &NameListView::filesDropped, this, [this](const QStringList &paths) {
-        const QStringList names = ListFiles::readAndTell(paths, nullptr, NameList::kMaxEntries - List1->count());
-        if (names.isEmpty())
-            return;
-        podbor->setText(names.constLast());
-        List1->appendNames(names);
+        appendImported(ListFiles::readAndTell(paths, nullptr, NameList::kMaxEntries - List1->count()));
     });
 
     caption(u"Заняты :"_s, {10, 238, 200, 20});
@@ -601,12 +597,15 @@ void SelectionWindow::chooseBase()
 void SelectionWindow::importNames(bool withZones)
 {
     const Zones::Marks zones = zoneMarks();
-    const std::optional<QStringList> names =
-        ListFiles::askAndRead(withZones ? &zones : nullptr, NameList::kMaxEntries - List1->count());
-    if (!names || names->isEmpty())
+    appendImported(ListFiles::askAndRead(withZones ? &zones : nullptr, NameList::kMaxEntries - List1->count()));
+}
+
+void SelectionWindow::appendImported(const QStringList &names)
+{
+    if (names.isEmpty())
         return;
-    podbor->setText(names->constLast());
-    List1->appendNames(*names);
+    podbor->setText(names.constLast());
+    List1->appendNames(names);
 }
 
 void SelectionWindow::exportNames(NameListView *list, const QString &title)

@@ -71,6 +71,7 @@ public:
     // Names in from a text file, as they are or with the marked zones, and
     // a list out to one.
     void importNames(bool withZones);
+    void appendImported(const QStringList &names); // at the end of the candidates
     void exportNames(NameListView *list, const QString &title);
     // The free, taken and failed names with their rating and the journal's
     // word on each, as a table for spreadsheets.
