@@ -12,6 +12,57 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A fixed hash a duplicate pass might use: FNV-1a over the UTF-16 units,
+// Latin capitals folded. Its low bits depend on the low bits alone, which is
+// what makes it easy to attack.
+constexpr quint64 kFnvPrime = 1099511628211ull;
+
+quint64 fnv(QStringView text, quint64 hash = 1469598103934665603ull)
+{
+    for (QChar c : text) {
+        char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            u += 32;
+        hash = (hash ^ u) * kFnvPrime;
+    }
+    return hash;
+}
+
+// Base words that, with the keyword put after them, all land in the same
+// slot of a 65,536-slot table under that hash: each word ends in two CJK
+// ideographs (no case, so no folding) chosen to steer the hash's low 16 bits
+// to one value. Every zone's names then pile up in one cluster.
+QStringList craftedWords(int count, const QString &key)
+{
+    quint64 inverse = kFnvPrime; // Newton's step doubles the good bits each time
+    for (int i = 0; i < 6; ++i)
+        inverse *= 2 - kFnvPrime * inverse;
+    const quint64 target = 0x1234;
+    QStringList words;
+    for (int i = 0; words.size() < count; ++i) {
+        const QString stem = u"word%1-"_s.arg(i);
+        const quint64 afterStem = fnv(stem);
+        for (char16_t first = 0x4E00; first < 0x9FFF; ++first) {
+            const quint64 afterFirst = (afterStem ^ first) * kFnvPrime;
+            // The state the second unit must leave, before the keyword, so
+            // that the keyword then brings the hash to the target.
+            quint64 wanted = target;
+            for (qsizetype k = key.size() - 1; k >= 0; --k)
+                wanted = ((wanted * inverse) & 0xFFFF) ^ key.at(k).unicode();
+            const quint64 second = ((wanted * inverse) ^ afterFirst) & 0xFFFF;
+            if (second >= 0x4E00 && second < 0x9FFF) {
+                words.append(stem + QChar(first) + QChar(char16_t(second)));
+                break;
+            }
+        }
+    }
+    return words;
+}
+
+} // namespace
+
 
 int main(int argc, char *argv[])
 {
@@ -33,7 +84,23 @@ int main(int argc, char *argv[])
         if (list.size() != 32767)
             std::abort();
     });
-    std::printf("forming + duplicate pass, 32767 names: %.2f ms (limit 20 ms)\n", forming);
+    std::printf("forming + duplicate pass, 32767 names: %.2f ms (limit 5 ms)\n", forming);
+
+    // The same with base words crafted to collide in a fixed hash.
+    Forming::Input crafted = input;
+    crafted.baseWords = craftedWords(4681, input.key1);
+    if ((fnv(crafted.baseWords.at(0) + input.key1) & 0xFFFF) != (fnv(crafted.baseWords.at(9) + input.key1) & 0xFFFF))
+        std::abort();
+    const double colliding = bestOf(10, [&] {
+        QStringList list;
+        const auto result = Forming::formNames(crafted);
+        Forming::appendToList(list, result.names);
+        if (list.size() != 32767)
+            std::abort();
+    });
+    std::printf("forming + duplicate pass, 32767 names crafted to collide in a fixed hash: %.2f ms "
+                "(limit %.2f ms, twice the ordinary case)\n",
+                colliding, 2 * forming);
 
     // A Cyrillic keyword in its Latin spellings with a category of 5,000
     // words, each base method, up to the list's cap.

@@ -2,6 +2,10 @@
 
 #include "common/desktop.h"
 
+#include <QHashFunctions>
+#include <QRandomGenerator>
+#include <QVarLengthArray>
+
 using namespace Qt::StringLiterals;
 
 
@@ -23,12 +27,15 @@ char16_t fold(char16_t unit)
     return char16_t(QChar::toCaseFolded(char32_t(unit)));
 }
 
-size_t foldedHash(QStringView text)
+// A hash of the text as the pass compares it, under a key drawn afresh for
+// every pass: names made to pile up under one key spread out under the next,
+// so a crafted list costs what an ordinary one does.
+size_t foldedHash(QStringView text, size_t key)
 {
-    size_t hash = 1469598103934665603ull;
-    for (QChar c : text)
-        hash = (hash ^ fold(c.unicode())) * 1099511628211ull;
-    return hash;
+    QVarLengthArray<char16_t, 256> folded(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        folded[i] = fold(text[i].unicode());
+    return qHashBits(folded.constData(), size_t(folded.size()) * sizeof(char16_t), key);
 }
 
 bool foldedEqual(QStringView a, QStringView b)
@@ -78,6 +85,7 @@ int removeDuplicates(QStringList &list)
     std::vector<qsizetype> table(capacity, -1);
     std::vector<qsizetype> slotOf(size_t(n), -1);
 
+    const size_t key = QRandomGenerator::global()->generate64() | 1;
     const QString &first = list.at(0);
     qsizetype removed = 0;
     for (qsizetype i = 1; i < n; ++i) {
@@ -86,7 +94,7 @@ int removeDuplicates(QStringList &list)
             ++removed;
             continue;
         }
-        size_t slot = foldedHash(entry) & mask;
+        size_t slot = foldedHash(entry, key) & mask;
         while (table[slot] >= 0 && !foldedEqual(list.at(table[slot]), entry))
             slot = (slot + 1) & mask;
         if (table[slot] >= 0)

@@ -3,6 +3,8 @@
 #include "common/name_list.h"
 #include "selection/transliteration.h"
 
+#include <QStringBuilder>
+
 
 namespace Forming {
 namespace {
@@ -86,10 +88,11 @@ Result formLatin(const Input &in, qsizetype room)
             if (!in.zones[size_t(z)])
                 continue;
             const QString &suffix = suffixes.at(z);
+            // Each name built in one piece: one allocation, not one per part.
             if (in.method == BeforeAndAfter || in.method == Before)
-                result.names.append(word + in.key1 + suffix);
+                result.names.append(word % in.key1 % suffix);
             if (in.method == BeforeAndAfter || in.method == After)
-                result.names.append(in.key1 + word + suffix);
+                result.names.append(in.key1 % word % suffix);
         }
     }
     result.outcome = Outcome::Formed;
@@ -130,7 +133,11 @@ Result formNames(const Input &in)
 
 int appendToList(QStringList &list, const QStringList &formed)
 {
-    list.append(formed);
+    // Into an empty list the formed names go as they are, shared, not copied.
+    if (list.isEmpty())
+        list = formed;
+    else
+        list.append(formed);
     NameList::removeDuplicates(list);
     return NameList::applyCap(list);
 }
