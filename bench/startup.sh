@@ -1,31 +1,45 @@
 #!/usr/bin/env bash
 # Start-up time to the main window: the program installed (into a folder of
-# its own, its files in a fresh data folder) beside the program run from its
-# build folder. Each is started under a virtual display and timed until its
-# main window is on the screen; the best of three runs is printed.
+# its own, its files in a fresh data folder) beside a bare Qt Widgets main
+# window, on one virtual display. Each is timed from its start until its
+# window is mapped; the runs are interleaved, so both see the same machine,
+# and the medians are printed, with the program from its build folder too.
 set -euo pipefail
 build="$1"
+runs="${2:-9}"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 unset QT_QPA_PLATFORM # a real window on the virtual display
+export HOME="$prefix/home" LANG=C.UTF-8
+mkdir -p "$HOME"
 
-measure() { # program, home
-  HOME="$2" xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
-    best=999999
-    for run in 1 2 3; do
-      start=$(date +%s%N)
-      "$0" & pid=$!
-      xdotool search --sync --onlyvisible --name "Комплекс программ" >/dev/null 2>&1
-      end=$(date +%s%N)
-      kill $pid; wait $pid 2>/dev/null || true
-      ms=$(( (end - start) / 1000000 ))
-      [ $ms -lt $best ] && best=$ms
-    done
-    echo $best' "$1"
-}
-
-installed=$(measure "$prefix/bin/tarvelin" "$(mktemp -d -p "$prefix")")
-portable=$(measure "$build/bin/tarvelin" "$(mktemp -d -p "$prefix")")
-echo "start-up to the main window, installed: ${installed} ms (portable, from the build folder: ${portable} ms)"
+xvfb-run -a -s "-screen 0 1280x900x24" bash -s "$build" "$prefix" "$runs" <<'RUNS'
+set -euo pipefail
+build="$1" prefix="$2" runs="$3"
+watch="$build/bin/startup_watch"
+title="Комплекс программ"
+installed() { "$watch" "$title" "$prefix/bin/tarvelin"; }
+portable() { "$watch" "$title" "$build/bin/tarvelin"; }
+bare() { "$watch" "Bare Qt Widgets window" "$build/bin/bare_window"; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# One start of each, not counted: the first start of the program fills its
+# data folder, and every file is then in the cache for all of them.
+installed >/dev/null; portable >/dev/null; bare >/dev/null
+a=() b=() p=()
+for run in $(seq 1 "$runs"); do
+  # Who goes first changes from run to run.
+  if [ $((run % 2)) -eq 1 ]; then a+=("$(installed)"); b+=("$(bare)"); else b+=("$(bare)"); a+=("$(installed)"); fi
+  p+=("$(portable)")
+done
+ma=$(printf '%s\n' "${a[@]}" | median)
+mb=$(printf '%s\n' "${b[@]}" | median)
+mp=$(printf '%s\n' "${p[@]}" | median)
+awk -v a="$ma" -v b="$mb" -v p="$mp" -v n="$runs" 'BEGIN {
+  printf "start-up to the main window, installed: %.1f ms (limit %.1f ms, 1.5 times the bare window)\n", a, 1.5 * b
+  printf "start-up of a bare Qt Widgets main window: %.1f ms (the yardstick, medians of %d interleaved runs)\n", b, n
+  printf "start-up, installed, over the bare window: %.2f (limit 1.5)\n", a / b
+  printf "start-up to the main window, from the build folder: %.1f ms (limit %.1f ms)\n", p, 1.5 * b
+}'
+RUNS

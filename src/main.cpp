@@ -7,8 +7,8 @@
 
 int main(int argc, char *argv[])
 {
-    // The web engine of the report viewer shares its graphics context.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Nothing of the report viewer here: its module, the web engine and the
+    // graphics context it shares load when a report first opens.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelin"));
 

@@ -16,6 +16,13 @@ for f in bin/tarvelin share/tarvelin/baze/list.txt share/tarvelin/temp/up.htm sh
          share/man/man1/tarvelin.1.gz; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
+# The report viewer is a module of its own, found from the program's folder;
+# the program itself starts without the web engine.
+module="$(find "$prefix/lib" -name tarvelin-viewer.so)"
+[ -n "$module" ] || { echo "missing after install: the viewer module"; exit 1; }
+if readelf -d "$prefix/bin/tarvelin" | grep -q WebEngine; then
+  echo "the program links the web engine"; exit 1
+fi
 grep -q '^Name\[ru\]=' "$prefix/share/applications/$id.desktop"
 grep -q '^Comment\[ru\]=' "$prefix/share/applications/$id.desktop"
 grep -q '^Categories=Network;Utility;$' "$prefix/share/applications/$id.desktop"

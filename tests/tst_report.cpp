@@ -10,14 +10,13 @@
 #include "report/gauge.h"
 #include "report/rating.h"
 #include "report/report_page.h"
-#include "report/report_viewer.h"
+#include "report/report_window.h"
 #include "selection/selection_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_browser.h"
 #include "support/fake_desktop.h"
 #include "support/files.h"
-#include "support/web_test_main.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -383,5 +382,7 @@ private slots:
     }
 };
 
-TARVELIN_WEB_TEST_MAIN(TestReport)
+// A plain application, as the program's own: the viewer's module and the web
+// engine load late, when a report first opens.
+QTEST_MAIN(TestReport)
 #include "tst_report.moc"

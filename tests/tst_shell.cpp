@@ -1,14 +1,13 @@
 #include "common/constants.h"
 #include "common/desktop_qt.h"
 #include "common/qt_russian.h"
-#include "report/report_viewer.h"
+#include "report/report_window.h"
 #include "selection/selection_window.h"
 #include "shell/about_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
 #include "support/program_folder.h"
-#include "support/web_test_main.h"
 
 #include <QAction>
 #include <QLabel>
@@ -206,7 +205,7 @@ private slots:
         window.show();
         window.showSelection();
         // The report viewer is a window of its own, outside the frame.
-        QPointer<ReportViewer> outside = window.openReportViewer();
+        QPointer<ReportWindow> outside = window.openReportViewer();
         QVERIFY(outside->isWindow());
         QVERIFY(outside->isVisible());
         // The frame's own "Выход", not the selection window's "Закрыть" of the same name.
@@ -223,5 +222,7 @@ private slots:
     }
 };
 
-TARVELIN_WEB_TEST_MAIN(TestShell)
+// A plain application, as the program's own: the viewer's module and the web
+// engine load late, when a report first opens.
+QTEST_MAIN(TestShell)
 #include "tst_shell.moc"

@@ -8,7 +8,7 @@
 #include "support/fake_browser.h"
 #include "selection/selection_window.h"
 #include "appraisal/appraisal_window.h"
-#include "report/report_viewer.h"
+#include "report/report_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "shell/settings_window.h"
@@ -39,7 +39,6 @@ void shoot(const QString &name)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/shots"_s;
     QDir().mkpath(folder);

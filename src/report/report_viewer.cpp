@@ -104,8 +104,14 @@ bool LocalFileGuard::allowed(const QUrl &url, const QString &tempFolder)
     return !temp.isEmpty() && !path.isEmpty() && path.startsWith(temp + u'/');
 }
 
+// What the program calls when it has loaded this module.
+extern "C" Q_DECL_EXPORT ReportWindow *tarvelin_make_report_viewer()
+{
+    return new ReportViewer;
+}
+
 ReportViewer::ReportViewer(QWidget *parent)
-    : QMainWindow(parent)
+    : ReportWindow(parent)
 {
     setObjectName(u"frmOtchet"_s);
     setWindowTitle(u"Программа отчёта"_s);
@@ -198,7 +204,7 @@ void ReportViewer::showLocation()
 
 void ReportViewer::resizeEvent(QResizeEvent *event)
 {
-    QMainWindow::resizeEvent(event);
+    ReportWindow::resizeEvent(event);
     followSize();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMainWindow>
+#include "report/report_window.h"
+
 #include <QWebEngineUrlRequestInterceptor>
 
 class PictureButton;
@@ -22,14 +23,13 @@ public:
 
 // "Программа отчёта": a browser window for the report page, with back,
 // forward, refresh and home.
-class ReportViewer : public QMainWindow
+class ReportViewer : public ReportWindow
 {
     Q_OBJECT
 public:
     explicit ReportViewer(QWidget *parent = nullptr);
 
-    // Shows a page file (the report page, as a rule).
-    void showPage(const QString &path);
+    void showPage(const QString &path) override;
     void goHome();
 
     static QString homeCaption();

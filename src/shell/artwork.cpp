@@ -17,23 +17,34 @@ namespace {
 // captions on top, and a hint of the network the names live on.
 QPixmap darkField(QSize size, QColor top, QColor bottom, int seed)
 {
+    // The field and its lights change slowly across the picture, so they are
+    // painted a quarter of the size and stretched: the same look in half
+    // of the time, which the main window's start would otherwise wait for.
+    constexpr int kShrink = 4;
+    const QSize small((size.width() + kShrink - 1) / kShrink, (size.height() + kShrink - 1) / kShrink);
+    QImage field(small, QImage::Format_RGB32);
+    {
+        QPainter f(&field);
+        f.scale(double(small.width()) / size.width(), double(small.height()) / size.height());
+        const QRectF whole(QPointF(0, 0), QSizeF(size));
+        QLinearGradient base(0, 0, size.width() * 0.3, size.height());
+        base.setColorAt(0, top);
+        base.setColorAt(1, bottom);
+        f.fillRect(whole, base);
+        const std::array<QPointF, 3> lights{QPointF(size.width() * 0.15, size.height() * 0.2),
+                                            QPointF(size.width() * 0.8, size.height() * 0.35),
+                                            QPointF(size.width() * 0.45, size.height() * 0.9)};
+        for (const QPointF &centre : lights) {
+            QRadialGradient glow(centre, size.width() * 0.35);
+            glow.setColorAt(0, QColor(70, 140, 220, 60));
+            glow.setColorAt(1, QColor(70, 140, 220, 0));
+            f.fillRect(whole, glow);
+        }
+    }
     QPixmap pixmap(size);
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient base(0, 0, size.width() * 0.3, size.height());
-    base.setColorAt(0, top);
-    base.setColorAt(1, bottom);
-    p.fillRect(pixmap.rect(), base);
-
-    const std::array<QPointF, 3> lights{QPointF(size.width() * 0.15, size.height() * 0.2),
-                                        QPointF(size.width() * 0.8, size.height() * 0.35),
-                                        QPointF(size.width() * 0.45, size.height() * 0.9)};
-    for (const QPointF &centre : lights) {
-        QRadialGradient glow(centre, size.width() * 0.35);
-        glow.setColorAt(0, QColor(70, 140, 220, 60));
-        glow.setColorAt(1, QColor(70, 140, 220, 0));
-        p.fillRect(pixmap.rect(), glow);
-    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(0, 0), size), field);
 
     // A loose net of nodes joined by thin lines.
     quint32 state = quint32(seed) * 2654435761u + 1u;
@@ -44,11 +55,14 @@ QPixmap darkField(QSize size, QColor top, QColor bottom, int seed)
     QList<QPointF> nodes;
     for (int i = 0; i < 70; ++i)
         nodes.append(QPointF(next(size.width()), next(size.height())));
-    p.setPen(QPen(QColor(140, 190, 255, 28), 1));
+    QList<QLineF> net;
     for (int i = 0; i < nodes.size(); ++i)
         for (int j = i + 1; j < nodes.size(); ++j)
             if (QLineF(nodes[i], nodes[j]).length() < size.width() * 0.14)
-                p.drawLine(nodes[i], nodes[j]);
+                net.append(QLineF(nodes[i], nodes[j]));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(140, 190, 255, 28), 1));
+    p.drawLines(net);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(160, 210, 255, 55));
     for (const QPointF &node : nodes)

@@ -6,7 +6,7 @@
 #include "common/name_list_view.h"
 #include "common/paths.h"
 #include "common/text_file.h"
-#include "report/report_viewer.h"
+#include "report/report_window.h"
 #include "shell/settings_window.h"
 #include "wordbase/wordbase_window.h"
 #include "selection/selection_window.h"
@@ -211,10 +211,16 @@ void MainWindow::handOff(const QStringList &names)
     showAppraisal();
 }
 
-ReportViewer *MainWindow::openReportViewer()
+ReportWindow *MainWindow::openReportViewer()
 {
-    if (!m_viewer)
-        m_viewer = new ReportViewer;
+    if (!m_viewer) {
+        QString error;
+        m_viewer = ReportWindow::create(&error);
+        if (!m_viewer) {
+            DesktopServices::current().showError(u"Программа отчёта"_s, error);
+            return nullptr;
+        }
+    }
     m_viewer->show();
     m_viewer->raise();
     m_viewer->activateWindow();
@@ -227,7 +233,8 @@ void MainWindow::showReportPage(const QByteArray &page, const QString &title)
     if (!TextFile::writePage(Paths::reportPageFile(), page, &failure))
         DesktopServices::current().showError(title, failure);
     // The viewer opens all the same; it shows what the file holds, if anything.
-    openReportViewer()->showPage(Paths::reportPageFile());
+    if (ReportWindow *viewer = openReportViewer())
+        viewer->showPage(Paths::reportPageFile());
 }
 
 WordBaseWindow *MainWindow::wordBase()

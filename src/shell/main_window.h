@@ -7,7 +7,7 @@
 
 class AboutWindow;
 class AppraisalWindow;
-class ReportViewer;
+class ReportWindow;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -31,7 +31,9 @@ public:
     AppraisalWindow *showAppraisal();
     AppraisalWindow *appraisal(); // created hidden when needed
     void handOff(const QStringList &names) override;
-    ReportViewer *openReportViewer();
+    // The report viewer, shown and brought forward; nullptr, the user told
+    // why, when its module can't be loaded.
+    ReportWindow *openReportViewer();
     // Writes a page to the report page file and shows it in the viewer; a
     // page that can't be written is reported under the given title.
     void showReportPage(const QByteArray &page, const QString &title) override;
@@ -78,7 +80,7 @@ private:
     QPointer<SelectionWindow> m_selection;
     QPointer<AboutWindow> m_about;
     QPointer<AppraisalWindow> m_appraisal;
-    QPointer<ReportViewer> m_viewer;
+    QPointer<ReportWindow> m_viewer;
     QPointer<WordBaseWindow> m_wordBase;
     QPointer<SettingsWindow> m_settings;
     bool m_exiting = false;

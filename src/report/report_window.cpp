@@ -1,0 +1,81 @@
+#include "report/report_window.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QOpenGLContext>
+
+using namespace Qt::StringLiterals;
+
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
+
+namespace {
+
+QOpenGLContext *g_shareContext = nullptr;
+
+void dropShareContext()
+{
+    qt_gl_set_global_share_context(nullptr);
+    delete g_shareContext;
+    g_shareContext = nullptr;
+}
+
+// The web engine draws through a graphics context shared with the
+// application's. Set up at start-up it costs every start; a module loaded
+// later finds none and falls back to drawing in software. So the shared
+// context is made here, as the web engine would make it, just before the
+// module loads.
+void shareGraphicsContext()
+{
+    if (qt_gl_global_share_context())
+        return;
+    auto *context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    // Set even when it can't be created (no graphics stack): the web engine
+    // expects the context to be there and then draws in software.
+    context->create();
+    g_shareContext = context;
+    qt_gl_set_global_share_context(context);
+    qAddPostRoutine(dropShareContext);
+}
+
+} // namespace
+
+QStringList ReportWindow::moduleCandidates()
+{
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString file = QString::fromUtf8(TARVELIN_VIEWER_FILE);
+    return {here + u'/' + file,
+            here + u'/' + QString::fromUtf8(TARVELIN_VIEWER_INSTALLED) + u'/' + file};
+}
+
+ReportWindow *ReportWindow::create(QString *error)
+{
+    static MakeReportViewer *make = nullptr;
+    if (!make) {
+        QString reasons;
+        for (const QString &path : moduleCandidates()) {
+            if (!QFileInfo::exists(path))
+                continue;
+            shareGraphicsContext();
+            QLibrary module(path);
+            // Every symbol bound now, so a module that doesn't fit this
+            // program fails here and not in the middle of a click.
+            module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+            make = reinterpret_cast<MakeReportViewer *>(module.resolve(kMakeReportViewer));
+            if (make)
+                break;
+            reasons += u"\n"_s + module.errorString();
+        }
+        if (!make) {
+            if (error)
+                *error = u"Не удалось загрузить программу отчёта (%1).%2"_s
+                             .arg(QString::fromUtf8(TARVELIN_VIEWER_FILE), reasons);
+            return nullptr;
+        }
+    }
+    return make();
+}
