@@ -8,6 +8,7 @@
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
+#include "support/http_server.h"
 #include "support/web_test_main.h"
 #include "wordbase/wordbase_window.h"
 
@@ -273,6 +274,51 @@ private slots:
         QVERIFY2(!seen.contains(u"secret:19"_s), qPrintable(seen)); // "the user's own file" never arrives
         QVERIFY2(QRegularExpression(u"ok:[1-9]"_s).match(seen).hasMatch(), qPrintable(seen));
         Paths::setProgramFolder(folder.path());
+    }
+
+    void framesThatNeverLoadDoNotHoldThePage_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("a host that never answers") << -1;
+        QTest::newRow("a host that answers") << 0;
+    }
+    void framesThatNeverLoadDoNotHoldThePage()
+    {
+        // Every row frames a counter, as a report does, here on a local host.
+        QFETCH(int, delayMs);
+        TestHttpServer counter([delayMs](const QByteArray &) {
+            TestHttpServer::Answer answer;
+            answer.body = "<p>counter</p>";
+            answer.delayMs = delayMs;
+            return answer;
+        });
+        QByteArray page = "<html><head><meta charset=\"utf-8\"><title>Frames</title></head><body><table>";
+        const int rows = 40;
+        for (int i = 0; i < rows; ++i)
+            page += "<tr><td>name" + QByteArray::number(i) + ".ru</td><td><iframe src=\"" + counter.base()
+                    + "/cycounter?name" + QByteArray::number(i) + ".ru\" width=142 height=57></iframe></td></tr>";
+        page += "<tr><td id=\"last\">last.ru</td></tr></table></body></html>";
+        const QString path = Paths::programFolder() + u"/temp/frames.htm"_s;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(page);
+        file.close();
+
+        ReportViewer viewer;
+        viewer.show();
+        QSignalSpy finished(viewer.wb, &QWebEngineView::loadFinished);
+        viewer.showPage(path);
+        // Done well before a frame waiting on its host would give up.
+        QVERIFY(finished.wait(15000));
+        QCOMPARE(evaluate(viewer.wb, u"document.readyState"_s).toString(), u"complete"_s);
+        QCOMPARE(evaluate(viewer.wb, u"document.getElementById('last').textContent"_s).toString(), u"last.ru"_s);
+        // The frames held back are put back: they ask their host now.
+        QTRY_VERIFY_WITH_TIMEOUT(counter.requests > 0, 15000);
+        if (delayMs >= 0)
+            QTRY_COMPARE_WITH_TIMEOUT(counter.requests, rows, 15000);
+        // A frame's own loading doesn't start the page loading again.
+        QTest::qWait(300);
+        QCOMPARE(finished.count(), 1);
     }
 
     void resizingFollowsTheWindow()

@@ -17,6 +17,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineSettings>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
@@ -87,8 +88,16 @@ constexpr int kAddressNarrower = fromTwips(1500);
 
 void LocalFileGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    if (!allowed(info.requestUrl(), Paths::inProgram(u"/temp"_s)))
+    if (!allowed(info.requestUrl(), Paths::inProgram(u"/temp"_s))) {
         info.block(true);
+        return;
+    }
+    const QString scheme = info.requestUrl().scheme().toLower();
+    if (m_holding && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame
+        && (scheme == u"http"_s || scheme == u"https"_s)) {
+        info.block(true);
+        m_held = true;
+    }
 }
 
 bool LocalFileGuard::allowed(const QUrl &url, const QString &tempFolder)
@@ -155,9 +164,13 @@ ReportViewer::ReportViewer(QWidget *parent)
     // pages need no scripts, so none run: not from the head or tail file, and
     // not from a name.
     auto *profile = new QWebEngineProfile(this);
-    profile->setUrlRequestInterceptor(new LocalFileGuard(profile));
+    m_guard = new LocalFileGuard(profile);
+    profile->setUrlRequestInterceptor(m_guard);
     wb->setPage(new QWebEnginePage(profile, wb));
     wb->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    // A frame that can't load stays empty rather than showing an error page
+    // of its own in every row, which would cost as much as the row itself.
+    wb->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     wb->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     wb->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
 
@@ -171,6 +184,8 @@ ReportViewer::ReportViewer(QWidget *parent)
     connect(wb, &QWebEngineView::urlChanged, this, &ReportViewer::showLocation);
     connect(wb, &QWebEngineView::loadStarted, this, &ReportViewer::showLocation);
     connect(wb, &QWebEngineView::loadFinished, this, &ReportViewer::showLocation);
+    connect(wb, &QWebEngineView::loadStarted, this, &ReportViewer::loadStarted);
+    connect(wb, &QWebEngineView::loadFinished, this, &ReportViewer::loadFinished);
     connect(wb->page(), &QWebEnginePage::linkHovered, this, &ReportViewer::showLocation);
 
     QMenu *file = ChildWindow::makeMenu(this, u"mnuFile"_s, u"Файл"_s);
@@ -200,6 +215,25 @@ void ReportViewer::goHome()
 void ReportViewer::showLocation()
 {
     Combo1->setEditText(wb->url().toString());
+}
+
+void ReportViewer::loadStarted()
+{
+    m_guard->holdFrames(true);
+}
+
+void ReportViewer::loadFinished()
+{
+    m_guard->holdFrames(false);
+    if (!m_guard->takeHeld())
+        return;
+    // The page is whole and done: the frames held back load now, each in its
+    // own time, and show when their host answers. Pages run no scripts of
+    // their own, so this runs in the viewer's.
+    wb->page()->runJavaScript(
+        u"for (const f of document.querySelectorAll('iframe'))"
+        u" if (/^https?:/i.test(f.src)) f.src = f.src;"_s,
+        QWebEngineScript::ApplicationWorld);
 }
 
 void ReportViewer::resizeEvent(QResizeEvent *event)
