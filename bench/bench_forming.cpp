@@ -61,6 +61,19 @@ QStringList craftedWords(int count, const QString &key)
     return words;
 }
 
+// Forming into an empty list and the duplicate pass, which must leave a
+// full list: the best of ten, in milliseconds.
+double formToCap(const Forming::Input &input)
+{
+    return bestOf(10, [&] {
+        QStringList list;
+        const auto result = Forming::formNames(input);
+        Forming::appendToList(list, result.names);
+        if (list.size() != 32767)
+            std::abort();
+    });
+}
+
 } // namespace
 
 
@@ -77,13 +90,7 @@ int main(int argc, char *argv[])
     input.zones.fill(true);
     for (int i = 0; i < 4681; ++i)
         input.baseWords.append(u"word%1"_s.arg(i));
-    const double forming = bestOf(10, [&] {
-        QStringList list;
-        const auto result = Forming::formNames(input);
-        Forming::appendToList(list, result.names);
-        if (list.size() != 32767)
-            std::abort();
-    });
+    const double forming = formToCap(input);
     std::printf("forming + duplicate pass, 32767 names: %.2f ms (limit 5 ms)\n", forming);
 
     // The same with base words crafted to collide in a fixed hash.
@@ -91,13 +98,7 @@ int main(int argc, char *argv[])
     crafted.baseWords = craftedWords(4681, input.key1);
     if ((fnv(crafted.baseWords.at(0) + input.key1) & 0xFFFF) != (fnv(crafted.baseWords.at(9) + input.key1) & 0xFFFF))
         std::abort();
-    const double colliding = bestOf(10, [&] {
-        QStringList list;
-        const auto result = Forming::formNames(crafted);
-        Forming::appendToList(list, result.names);
-        if (list.size() != 32767)
-            std::abort();
-    });
+    const double colliding = formToCap(crafted);
     std::printf("forming + duplicate pass, 32767 names crafted to collide in a fixed hash: %.2f ms "
                 "(limit %.2f ms, twice the ordinary case)\n",
                 colliding, 2 * forming);
@@ -111,13 +112,7 @@ int main(int argc, char *argv[])
         cyrillic.baseWords.append(u"slovo%1"_s.arg(i));
     for (int method : {Forming::BeforeAndAfter, Forming::Before, Forming::After}) {
         cyrillic.method = method;
-        const double ms = bestOf(10, [&] {
-            QStringList list;
-            const auto result = Forming::formNames(cyrillic);
-            Forming::appendToList(list, result.names);
-            if (list.size() != 32767)
-                std::abort();
-        });
+        const double ms = formToCap(cyrillic);
         std::printf("forming with a Cyrillic keyword, 5000 base words, method %d, to the 32767 cap: %.2f ms "
                     "(limit 20 ms)\n",
                     method, ms);

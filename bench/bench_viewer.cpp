@@ -65,7 +65,7 @@ Times open(ReportViewer &viewer, const QString &programSource, int count, int li
     const QString last = names.constLast();
     bool asking = false;
     QTimer poll;
-    poll.setInterval(5);
+    poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (asking || times.whole >= 0)
             return;
@@ -85,12 +85,12 @@ Times open(ReportViewer &viewer, const QString &programSource, int count, int li
     viewer.wb->page()->runJavaScript(u"document.seenBefore = true"_s, QWebEngineScript::ApplicationWorld,
                                      [&](const QVariant &) { marked = true; });
     while (!marked)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     clock.start();
     viewer.showPage(Paths::reportPageFile());
     poll.start();
     while ((times.whole < 0 || !finished) && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // Parsed to the end: the last row's name is there.
     bool checked = false;
     viewer.wb->page()->runJavaScript(u"document.body.textContent.includes('%1')"_s.arg(last),
@@ -100,7 +100,7 @@ Times open(ReportViewer &viewer, const QString &programSource, int count, int li
                                              times.whole = -1;
                                      });
     while (!checked && times.whole >= 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QObject::disconnect(done);
     return times;
 }
