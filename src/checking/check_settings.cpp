@@ -30,6 +30,8 @@ CheckSettings CheckSettings::load()
     const int mode = ini.value(u"check/source"_s, int(PageAndRegistry)).toInt();
     if (mode >= PageAndRegistry && mode <= PageOnly)
         settings.mode = Mode(mode);
+    settings.dnsFirst = ini.value(u"check/dnsFirst"_s, true).toBool();
+    settings.resolver = ini.value(u"check/resolver"_s).toString().trimmed();
     ini.beginGroup(u"pace"_s);
     const QStringList keys = ini.childKeys();
     for (const QString &key : keys) {
@@ -46,6 +48,8 @@ bool CheckSettings::save(QString *error) const
 {
     QSettings ini(file(), QSettings::IniFormat);
     ini.setValue(u"check/source"_s, int(mode));
+    ini.setValue(u"check/dnsFirst"_s, dnsFirst);
+    ini.setValue(u"check/resolver"_s, resolver);
     ini.remove(u"pace"_s);
     ini.beginGroup(u"pace"_s);
     for (auto it = paces.cbegin(); it != paces.cend(); ++it)

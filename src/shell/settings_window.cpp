@@ -35,7 +35,7 @@ QLabel *whiteLabel(const QString &text, QWidget *parent, bool bold = false)
 
 SettingsWindow::SettingsWindow(QWidget *parent)
     : QWidget(parent)
-    , m_sources(Registries::make(this))
+    , m_sources(Registries::infos())
 {
     setObjectName(u"frmNastroiki"_s);
     setWindowTitle(kTitle);
@@ -74,8 +74,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     grid->addWidget(whiteLabel(u"Опубликованный предел"_s, Frame1, true), 0, 1);
     grid->addWidget(whiteLabel(u"Запросов в минуту"_s, Frame1, true), 0, 2);
     int row = 1;
-    for (RegistrySource *source : std::as_const(m_sources)) {
-        const RegistrySource::Info &info = source->info();
+    for (const CheckSource::Info &info : std::as_const(m_sources)) {
         auto *name = whiteLabel(u"%1<br><small>%2</small>"_s.arg(info.title.toHtmlEscaped(),
                                                                  info.address.toHtmlEscaped()),
                                 Frame1);
@@ -129,10 +128,10 @@ QList<QAction *> SettingsWindow::menuBarActions() const
 
 bool SettingsWindow::save()
 {
-    CheckSettings settings;
+    CheckSettings settings = CheckSettings::load();
     settings.mode = CheckSettings::Mode(Combo1->currentIndex());
     for (int i = 0; i < paces.size(); ++i)
-        settings.paces.insert(m_sources[i]->info().id, paces[i]->value() / 60.0);
+        settings.paces.insert(m_sources[i].id, paces[i]->value() / 60.0);
     QString error;
     if (settings.save(&error))
         return true;
