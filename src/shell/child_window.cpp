@@ -32,6 +32,18 @@ void reveal(QWidget *window)
     }
 }
 
+void bringForward(QWidget *window)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()); frame && frame->isMinimized())
+        frame->showNormal();
+    reveal(window);
+    QWidget *top = window->window();
+    if (top->isMinimized())
+        top->showNormal();
+    top->raise();
+    top->activateWindow();
+}
+
 void conceal(QWidget *window)
 {
     if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
