@@ -1,5 +1,7 @@
 #include "common/notices.h"
 
+#include "common/service_slot.h"
+
 namespace {
 
 // Used when nothing is installed: a program without a desktop says nothing.
@@ -9,11 +11,7 @@ public:
     void show(const Notice &, std::function<void()>) override {}
 };
 
-Notices *&installed()
-{
-    static Notices *notices = nullptr;
-    return notices;
-}
+using Slot = ServiceSlot<Notices, SilentNotices>;
 
 } // namespace
 
@@ -21,11 +19,10 @@ Notices::~Notices() = default;
 
 Notices &Notices::current()
 {
-    static SilentNotices silent;
-    return installed() ? *installed() : silent;
+    return Slot::current();
 }
 
 void Notices::install(Notices *notices)
 {
-    installed() = notices;
+    Slot::installed() = notices;
 }
