@@ -18,23 +18,38 @@ const QString kDefaultAction = u"default"_s;
 
 } // namespace
 
+DBusNotices::DBusNotices(QObject *parent)
+    : QObject(parent)
+{
+}
+
 DBusNotices::DBusNotices(const QDBusConnection &bus, QObject *parent)
     : QObject(parent)
     , m_bus(bus)
 {
-    if (!m_bus.isConnected())
-        return;
-    m_bus.connect(kService, kPath, kInterface, u"ActionInvoked"_s, this,
-                  SLOT(actionInvoked(uint, QString)));
-    m_bus.connect(kService, kPath, kInterface, u"NotificationClosed"_s, this,
-                  SLOT(notificationClosed(uint, uint)));
-    m_bus.connect(kService, kPath, kInterface, u"ActivationToken"_s, this,
-                  SLOT(activationToken(uint, QString)));
+}
+
+bool DBusNotices::reachBus()
+{
+    if (!m_bus)
+        m_bus = QDBusConnection::sessionBus();
+    if (!m_bus->isConnected())
+        return false;
+    if (!m_listening) {
+        m_listening = true;
+        m_bus->connect(kService, kPath, kInterface, u"ActionInvoked"_s, this,
+                       SLOT(actionInvoked(uint, QString)));
+        m_bus->connect(kService, kPath, kInterface, u"NotificationClosed"_s, this,
+                       SLOT(notificationClosed(uint, uint)));
+        m_bus->connect(kService, kPath, kInterface, u"ActivationToken"_s, this,
+                       SLOT(activationToken(uint, QString)));
+    }
+    return true;
 }
 
 void DBusNotices::show(const Notice &notice, std::function<void()> onClick)
 {
-    if (!m_bus.isConnected())
+    if (!reachBus())
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"Notify"_s);
     // The desktop entry lets the desktop show the program's name and icon
@@ -43,7 +58,7 @@ void DBusNotices::show(const Notice &notice, std::function<void()> onClick)
     call << u"Tarvelin"_s << uint(0) << u"org.tarvelin.Tarvelin"_s << notice.summary
          << notice.body << QStringList{kDefaultAction, u"Показать"_s} << hints
          << int(-1);
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, onClick = std::move(onClick)](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();

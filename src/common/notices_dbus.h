@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QObject>
 
+#include <optional>
+
 // The desktop's notification service (org.freedesktop.Notifications) on
 // the session bus. Nothing waits for the bus: a desktop without the service
 // gets no notice and the program goes on.
@@ -13,8 +15,10 @@ class DBusNotices final : public QObject, public Notices
 {
     Q_OBJECT
 public:
-    explicit DBusNotices(const QDBusConnection &bus = QDBusConnection::sessionBus(),
-                         QObject *parent = nullptr);
+    // The session bus, reached at the first notice: a start of the program
+    // does not wait for it.
+    explicit DBusNotices(QObject *parent = nullptr);
+    explicit DBusNotices(const QDBusConnection &bus, QObject *parent = nullptr);
 
     void show(const Notice &notice, std::function<void()> onClick) override;
 
@@ -27,6 +31,10 @@ private slots:
     void activationToken(uint id, const QString &token);
 
 private:
-    QDBusConnection m_bus;
+    // The bus with the service's signals listened to; false when there is none.
+    bool reachBus();
+
+    std::optional<QDBusConnection> m_bus;
+    bool m_listening = false;
     QHash<uint, std::function<void()>> m_clicks;
 };
