@@ -472,19 +472,24 @@ private slots:
     void aClickOnTheNoticeBringsTheWindowForward()
     {
         FakeNotices notices;
-        // The user had put this window down, moved on to another module window
+        // The user had put this window down, moved on to another module window,
+        // put the program's window down to the task bar
         // and then left for another program.
         auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
         QVERIFY(frame);
         frame->showMinimized();
         main->showAbout();
         QVERIFY(frame->mdiArea()->activeSubWindow() != frame);
+        main->showMaximized();
+        main->showMinimized();
         leaveForAnotherProgram();
 
         w->runEnded(1, 0, 0);
         QCOMPARE(notices.shown.size(), 1);
         notices.shown[0].onClick();
         QTRY_COMPARE(QGuiApplication::focusWindow(), main->windowHandle());
+        QVERIFY(!main->isMinimized());
+        QVERIFY(main->isMaximized());
         QVERIFY(!frame->isMinimized());
         QCOMPARE(frame->mdiArea()->activeSubWindow(), frame);
         QVERIFY(w->isVisible());
