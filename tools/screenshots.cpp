@@ -20,9 +20,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QFileDialog>
 #include <QScreen>
@@ -64,6 +66,15 @@ int main(int argc, char *argv[])
     selection->zanat->setNames({u"shop.ru"_s, u"bestshop.com"_s});
     selection->svobod->setNames({u"shopbest.net"_s});
     shoot(u"selection"_s);
+
+    // The menu of a free name, as a right-click opens it.
+    const QPoint onName = selection->svobod->visualRect(selection->svobod->model()->index(0, 0)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onName,
+                                 selection->svobod->viewport()->mapToGlobal(onName));
+    QCoreApplication::sendEvent(selection->svobod->viewport(), &rightClick);
+    shoot(u"selection-menu"_s);
+    if (QMenu *menu = selection->svobod->openMenu())
+        menu->close();
 
     selection->Combo1->setCurrentIndex(2);
     shoot(u"selection-base"_s);

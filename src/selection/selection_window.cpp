@@ -8,6 +8,7 @@
 #include "checking/registries.h"
 #include "checking/run_journal.h"
 #include "common/desktop.h"
+#include "common/notices.h"
 #include "common/paths.h"
 #include "lists/list_files.h"
 #include "wordbase/wordbase_files.h"
@@ -29,13 +30,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -176,6 +180,46 @@ void SelectionWindow::buildCheckRun()
     connect(m_run, &CheckEngine::progressChanged, this, showProgress);
     connect(m_run, &CheckEngine::labelChanged, this, showProgress);
     connect(m_run, &CheckEngine::pageRead, this, [this] { txt->setText(m_run->lastMarkup()); });
+
+    // The result lists offer their names' whois and registration pages.
+    for (NameListView *list : {zanat, svobod, error})
+        list->setNameMenu([this, free = list == svobod](QMenu *menu, const QString &name) {
+            offerAddresses(menu, name, free);
+        });
+}
+
+void SelectionWindow::offerAddresses(QMenu *menu, const QString &name, bool free) const
+{
+    // The report's addresses, from the same table. Before the first run the
+    // table has no current service; its first one stands in. The name goes
+    // in encoded, so an entry holding "&" or "#" can't change the address.
+    RegistrarTable table = m_run->table();
+    if (table.currentRow() < 0)
+        table.selectRow(0);
+    const QString part = QString::fromLatin1(QUrl::toPercentEncoding(name));
+    auto offer = [menu](const QString &objectName, const QString &text, const QString &address) {
+        QAction *action = menu->addAction(text, menu, [address] {
+            DesktopServices::current().openUrl(QUrl(address));
+        });
+        action->setObjectName(objectName);
+    };
+    offer(u"openWhois"_s, u"Открыть WHOIS"_s, table.checkUrl(part));
+    if (free)
+        offer(u"register"_s, u"Зарегистрировать"_s, table.registrationUrl(part));
+}
+
+void SelectionWindow::runEnded(int free, int taken, int failed)
+{
+    // A run seen ending needs no word; one that ends behind other programs does.
+    if (QGuiApplication::focusWindow())
+        return;
+    const Notices::Notice notice{
+        u"Подбор доменных имён завершён"_s,
+        u"Свободны: %1, заняты: %2, с ошибками: %3"_s.arg(free).arg(taken).arg(failed)};
+    Notices::current().show(notice, [window = QPointer<SelectionWindow>(this)] {
+        if (window)
+            ChildWindow::bringForward(window);
+    });
 }
 
 Clock &SelectionWindow::clock() const

@@ -93,6 +93,10 @@ public:
     void setRegistrySources(const QList<CheckSource *> &sources);
     // Takes up the saved settings for the next run: how names are checked, the paces.
     void applySettings();
+    // A check run ended with these counts. Unless one of the program's
+    // windows is active, a desktop notice says so; a click on it brings this
+    // window forward.
+    void runEnded(int free, int taken, int failed);
 
     // Working state, named as the program names it.
     QLineEdit *key1;
@@ -152,6 +156,7 @@ private:
     QLabel *caption(const QString &text, QRect geometry);
     void keywordEntered(QLineEdit *box);
     void buildCheckRun();
+    void offerAddresses(QMenu *menu, const QString &name, bool free) const;
     void offerInterruptedRun();
     void useSources();
 
