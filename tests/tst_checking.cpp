@@ -9,6 +9,7 @@
 #include "shell/picture_button.h"
 #include "support/fake_browser.h"
 #include "support/fake_source.h"
+#include "support/fake_notices.h"
 #include "checking/check_settings.h"
 #include "support/fake_desktop.h"
 #include "support/web_test_main.h"
@@ -28,6 +29,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSettings>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -286,6 +288,14 @@ private slots:
         w->Check3->setChecked(noReport);
         w->timerPodbor->setInterval(10);
         w->List1->setNames({u"a.ru"_s, u"b.ru"_s, u"c.ru"_s});
+        FakeNotices notices;
+        // The user is in another program while the run goes on.
+        auto *other = new QWidget;
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        delete other;
+        QTRY_VERIFY(!QGuiApplication::focusWindow());
         press();
         // The rows take turns, each at its own pace.
         QCOMPARE(browser->visits, QStringList{u"http://r0/?q=a.ru"_s});
@@ -305,6 +315,9 @@ private slots:
         QCOMPARE(w->Command1->text(), u"Подбор"_s);
         QCOMPARE(QFile::exists(Paths::reportPageFile()), !noReport);
         QVERIFY(desktop->messages.isEmpty());
+        // No window of the program had the focus: the desktop is told.
+        QCOMPARE(notices.shown.size(), 1);
+        QCOMPARE(notices.shown.first().notice.body, u"Свободны: 2, заняты: 1, с ошибками: 0"_s);
         // A press on the empty list says so.
         press();
         QCOMPARE(w->Command1->text(), u"Подбор"_s);

@@ -363,7 +363,7 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         const QStringList taken{u"Копировать"_s, u"Открыть WHOIS"_s};
         const QStringList free{u"Копировать"_s, u"Открыть WHOIS"_s, u"Зарегистрировать"_s};
-        // Before any run there is no current service: the first stands in.
+        // A table the window is given starts at its first service.
         QTest::newRow("taken, no run yet") << u"zanat"_s << -1 << taken;
         QTest::newRow("free, first service") << u"svobod"_s << 0 << free;
         QTest::newRow("free, second service") << u"svobod"_s << 1 << free;
@@ -399,7 +399,7 @@ private slots:
         menu->actions()[0]->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), u"b.ru"_s);
         // Opening an address moves no service: the run goes on where it was.
-        QCOMPARE(table.currentRow(), service);
+        QCOMPARE(table.currentRow(), std::max(service, 0));
         menu->close();
     }
 

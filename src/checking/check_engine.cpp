@@ -202,6 +202,9 @@ void CheckEngine::endOfRun()
     setCaption(idleCaption());
     showProgress(false);
     m_ticks = 0;
+    // Told before the report takes the screen, while it is still known
+    // whether the user was looking.
+    emit runFinished(m_runFree, m_runTaken, m_runFailed);
     if (m_host && m_host->reportWanted())
         m_host->makeReport();
     if (!m_summary.isEmpty()) {
@@ -209,7 +212,6 @@ void CheckEngine::endOfRun()
         lines += m_summary;
         DesktopServices::current().showInformation(u"Подбор доменных имён"_s, lines.join(u'\n'));
     }
-    emit runFinished(m_runFree, m_runTaken, m_runFailed);
 }
 
 void CheckEngine::tick()

@@ -180,6 +180,7 @@ void SelectionWindow::buildCheckRun()
     connect(m_run, &CheckEngine::progressChanged, this, showProgress);
     connect(m_run, &CheckEngine::labelChanged, this, showProgress);
     connect(m_run, &CheckEngine::pageRead, this, [this] { txt->setText(m_run->lastMarkup()); });
+    connect(m_run, &CheckEngine::runFinished, this, &SelectionWindow::runEnded);
 
     // The result lists offer their names' whois and registration pages.
     for (NameListView *list : {zanat, svobod, error})
@@ -190,12 +191,9 @@ void SelectionWindow::buildCheckRun()
 
 void SelectionWindow::offerAddresses(QMenu *menu, const QString &name, bool free) const
 {
-    // The report's addresses, from the same table. Before the first run the
-    // table has no current service; its first one stands in. The name goes
-    // in encoded, so an entry holding "&" or "#" can't change the address.
-    RegistrarTable table = m_run->table();
-    if (table.currentRow() < 0)
-        table.selectRow(0);
+    // The report's addresses, from the same table. The name goes in encoded,
+    // so an entry holding "&" or "#" can't change the address.
+    const RegistrarTable &table = *m_table;
     const QString part = QString::fromLatin1(QUrl::toPercentEncoding(name));
     auto offer = [menu](const QString &objectName, const QString &text, const QString &address) {
         QAction *action = menu->addAction(text, menu, [address] {
@@ -230,6 +228,10 @@ Clock &SelectionWindow::clock() const
 void SelectionWindow::setRegistrarTable(RegistrarTable *table, const std::function<Browser *()> &makeBrowser)
 {
     m_table = table;
+    // The report's registration and whois addresses come from its first
+    // service unless one was chosen.
+    if (table->currentRow() < 0)
+        table->selectRow(0);
     qDeleteAll(m_pageSources);
     m_pageSources = PageSource::forTable(
         *table, makeBrowser ? makeBrowser : [] { return static_cast<Browser *>(new NetworkBrowser); }, *m_clock,
