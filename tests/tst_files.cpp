@@ -226,7 +226,7 @@ private slots:
     {
         QDir().mkpath(folder->filePath(u"baze"_s));
         writeBytes(Paths::categoryListFile(), "A\r\nB");
-        QVERIFY(WordBase::createCategory(u"C"_s, 2, nullptr));
+        QCOMPARE(WordBase::createCategory(u"C"_s, nullptr), 2);
         QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray("A\r\nB\r\nC\r\n"));
         QCOMPARE(WordBase::categories().entries, (QStringList{u"A"_s, u"B"_s, u"C"_s}));
     }
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(names, (QStringList{u"Moscow, Russia"_s, u" spaced"_s, u"C"_s, u"D"_s}));
         for (int i = 0; i < 4; ++i)
             QVERIFY(WordBase::saveWords(i, {names[i]}, nullptr));
-        QVERIFY(WordBase::deleteCategory(names, 3, nullptr));
+        QVERIFY(WordBase::deleteCategory(3, names[3], nullptr));
         QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray("\"Moscow, Russia\"\r\n\" spaced\"\r\nC\r\n"));
         QCOMPARE(WordBase::categories().entries, names.mid(0, 3));
         QCOMPARE(WordBase::words(2).entries, QStringList{u"C"_s});
@@ -267,7 +267,7 @@ private slots:
         QDir().mkpath(folder->filePath(u"baze"_s));
         for (int i = 0; i < 5; ++i) {
             const QString name = u"S-%1"_s.arg(i);
-            QVERIFY(WordBase::createCategory(name, i, nullptr));
+            QCOMPARE(WordBase::createCategory(name, nullptr), i);
             QVERIFY(WordBase::saveWords(i, {name + u"-1"_s, name + u"-2"_s}, nullptr));
         }
         const QString child = QCoreApplication::applicationDirPath() + u"/tarvelin_wordbase_child"_s;
@@ -286,7 +286,7 @@ private slots:
             QVERIFY(WordBase::recover());
             const QStringList names = WordBase::categories().entries;
             QVERIFY(names.size() >= 2);
-            QStringList expected{u"list.txt"_s};
+            QStringList expected{u"list.txt"_s, u"lock"_s};
             for (int i = 0; i < names.size(); ++i) {
                 // Its own two words, or none yet for one created just before the kill.
                 const QStringList words = WordBase::words(i).entries;
@@ -337,20 +337,20 @@ private slots:
         QVERIFY(WordBase::categories().entries.isEmpty());
         QStringList names{u"A"_s, u"B"_s, u"C"_s};
         for (int i = 0; i < 3; ++i) {
-            QVERIFY(WordBase::createCategory(names[i], i, nullptr));
+            QCOMPARE(WordBase::createCategory(names[i], nullptr), i);
             QVERIFY(WordBase::saveWords(i, {names[i] + u"1"_s, names[i] + u"2"_s}, nullptr));
         }
         QCOMPARE(WordBase::categories().entries, names);
         QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray("A\r\nB\r\nC\r\n"));
 
-        QVERIFY(WordBase::deleteCategory(names, 1, nullptr));
+        QVERIFY(WordBase::deleteCategory(1, names[1], nullptr));
         QCOMPARE(WordBase::categories().entries, (QStringList{u"A"_s, u"C"_s}));
         QCOMPARE(WordBase::words(0).entries, (QStringList{u"A1"_s, u"A2"_s}));
         QCOMPARE(WordBase::words(1).entries, (QStringList{u"C1"_s, u"C2"_s}));
         QVERIFY(!QFile::exists(Paths::wordFile(2)));
 
         // The next category gets a fresh, empty word file: no one's words go.
-        QVERIFY(WordBase::createCategory(u"D"_s, 2, nullptr));
+        QCOMPARE(WordBase::createCategory(u"D"_s, nullptr), 2);
         QCOMPARE(readBytes(Paths::wordFile(2)), QByteArray());
         QCOMPARE(WordBase::words(1).entries, (QStringList{u"C1"_s, u"C2"_s}));
         QVERIFY(WordBase::words(7).ok); // a missing word file is an empty category
@@ -361,7 +361,7 @@ private slots:
     {
         const QStringList names{u"A"_s, u"B"_s, u"C"_s};
         for (int i = 0; i < 3; ++i) {
-            QVERIFY(WordBase::createCategory(names[i], i, nullptr));
+            QCOMPARE(WordBase::createCategory(names[i], nullptr), i);
             QVERIFY(WordBase::saveWords(i, {names[i] + u"1"_s}, nullptr));
         }
         const QByteArray list = readBytes(Paths::categoryListFile());
@@ -369,7 +369,7 @@ private slots:
         if (!lock.locked())
             QSKIP("this machine can't lock a folder");
         QString error;
-        QVERIFY(!WordBase::deleteCategory(names, 0, &error));
+        QVERIFY(!WordBase::deleteCategory(0, names[0], &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(readBytes(Paths::categoryListFile()), list);
         for (int i = 0; i < 3; ++i)

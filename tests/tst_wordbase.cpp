@@ -424,8 +424,16 @@ private slots:
         QCOMPARE(desktop->dialogs.size(), dialogs);
         w->List1->setNames({u"x"_s});
         desktop->answers = {QString()};
-        w->mnuS->trigger();
+        w->mnuBez->trigger();
         QCOMPARE(w->List1->names(), QStringList{u"x"_s});
+        QCOMPARE(desktop->dialogs.size(), dialogs + 1);
+
+        // "Импорт с зонами" with no zone marked: said so, and no file asked for.
+        w->mnuS->trigger();
+        QCOMPARE(desktop->dialogs.size(), dialogs + 1);
+        QCOMPARE(desktop->messages.size(), 1);
+        QVERIFY(desktop->messages.first().text.startsWith(u"Не отмечено ни одной зоны"_s));
+        desktop->messages.clear();
 
         // A file that can't be read: one message naming it, the list kept.
         desktop->answers = {folder->filePath(u"missing.txt"_s)};

@@ -97,32 +97,106 @@ QStringList parseFields(QStringView text)
     return entries;
 }
 
+bool EncodingCheck::feed(QByteArrayView bytes)
+{
+    if (m_invalid)
+        return false;
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (m_need > 0) {
+            if (c < m_lower || c > m_upper) {
+                m_invalid = true;
+                return false;
+            }
+            m_lower = 0x80;
+            m_upper = 0xBF;
+            --m_need;
+            continue;
+        }
+        if (c < 0x80)
+            continue;
+        m_nonAscii = true;
+        // The lead byte fixes how many follow and, for a few, a narrower
+        // range for the first of them: no overlong forms, no surrogates,
+        // nothing past U+10FFFF.
+        if (c >= 0xC2 && c <= 0xDF) {
+            m_need = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            m_need = 2;
+            if (c == 0xE0)
+                m_lower = 0xA0;
+            else if (c == 0xED)
+                m_upper = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            m_need = 3;
+            if (c == 0xF0)
+                m_lower = 0x90;
+            else if (c == 0xF4)
+                m_upper = 0x8F;
+        } else {
+            m_invalid = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+Encoding EncodingCheck::result() const
+{
+    return !m_invalid && m_need == 0 && m_nonAscii ? Encoding::Utf8 : Encoding::Cp1251;
+}
+
+Encoding fileEncoding(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Encoding::Cp1251;
+    EncodingCheck check;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), chunk.size());
+        if (n <= 0 || !check.feed(QByteArrayView(chunk.constData(), n)))
+            break;
+    }
+    return check.result();
+}
+
+QString decode(QByteArrayView bytes, Encoding encoding)
+{
+    return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : Cp1251::decode(bytes);
+}
+
 FieldScanner::FieldScanner(int longest, Visitor visitor)
     : m_longest(longest)
     , m_visitor(std::move(visitor))
 {
-    m_field.reserve(longest + 1);
+    m_field.reserve(std::min(longest, 1024) + 1);
 }
 
 void FieldScanner::keep(char byte)
 {
     if (m_tooLong)
         return;
-    if (m_field.size() + m_pendingSpaces + 1 > m_longest) {
+    // A UTF-8 continuation byte adds no character of its own.
+    const bool newChar = m_encoding != Encoding::Utf8 || (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    if (newChar && m_chars + m_pendingSpaces + 1 > m_longest) {
         m_tooLong = true;
         return;
     }
     if (m_pendingSpaces > 0) {
         m_field.append(m_pendingSpaces, ' ');
+        m_chars += int(m_pendingSpaces);
         m_pendingSpaces = 0;
     }
     m_field.append(byte);
+    m_chars += newChar ? 1 : 0;
 }
 
 bool FieldScanner::endField()
 {
     const bool go = m_visitor(m_field, m_tooLong);
     m_field.clear();
+    m_chars = 0;
     m_pendingSpaces = 0;
     m_tooLong = false;
     m_open = false;
@@ -203,7 +277,9 @@ bool scanFields(const QString &path, FieldScanner &scanner, QString *error)
             *error = readError(path, file.errorString());
         return false;
     }
+    scanner.setEncoding(fileEncoding(path));
     QByteArray chunk(1 << 20, Qt::Uninitialized);
+    bool first = true;
     for (;;) {
         const qint64 n = file.read(chunk.data(), chunk.size());
         if (n < 0) {
@@ -213,14 +289,19 @@ bool scanFields(const QString &path, FieldScanner &scanner, QString *error)
         }
         if (n == 0)
             break;
-        if (!scanner.feed(QByteArrayView(chunk.constData(), n)))
+        QByteArrayView piece(chunk.constData(), n);
+        // A byte-order mark is never part of the first name, whatever the rest.
+        if (first && piece.startsWith("\xEF\xBB\xBF"))
+            piece = piece.sliced(3);
+        first = false;
+        if (!scanner.feed(piece))
             return true;
     }
     scanner.finish();
     return true;
 }
 
-QByteArray encodeLines(const QStringList &entries)
+std::optional<QByteArray> encodeLines(const QStringList &entries, QString *problem)
 {
     QByteArray bytes;
     qsizetype size = 0;
@@ -228,7 +309,13 @@ QByteArray encodeLines(const QStringList &entries)
         size += entry.size() + 2;
     bytes.reserve(size);
     for (const QString &entry : entries) {
-        bytes.append(Cp1251::encode(entry));
+        const std::optional<QByteArray> encoded = Cp1251::tryEncode(entry);
+        if (!encoded) {
+            if (problem)
+                *problem = Cp1251::problem(entry);
+            return std::nullopt;
+        }
+        bytes.append(*encoded);
         bytes.append("\r\n", 2);
     }
     return bytes;
@@ -252,45 +339,43 @@ Read readBytes(const QString &path)
     return result;
 }
 
-Read readText(const QString &path)
+Read readFields(const QString &path, const Limits &limits)
 {
-    Read result = readBytes(path);
-    result.text = Cp1251::decode(result.bytes);
-    result.bytes.clear();
-    return result;
-}
-
-Read readFields(const QString &path)
-{
-    Read result = readText(path);
-    if (result.ok) {
-        result.entries = parseFields(result.text);
-        result.text.clear();
-    }
+    Read result;
+    FieldScanner scanner(limits.longest, [&](QByteArrayView field, bool tooLong) {
+        if (tooLong) {
+            ++result.tooLong;
+            if (!limits.keepPlaces)
+                return true;
+        }
+        if (result.entries.size() < limits.cap)
+            result.entries.append(tooLong ? QString() : scanner.text(field));
+        else if (result.leftOut < INT_MAX)
+            ++result.leftOut;
+        return true;
+    });
+    result.ok = scanFields(path, scanner, &result.error);
+    if (!result.ok)
+        result.entries.clear();
     return result;
 }
 
 bool writeLines(const QString &path, const QStringList &entries, QString *error)
 {
-    return saveWhole(path, encodeLines(entries), error);
+    QString problem;
+    const std::optional<QByteArray> bytes = encodeLines(entries, &problem);
+    if (!bytes) {
+        if (error)
+            *error = writeError(path, problem);
+        return false;
+    }
+    return saveWhole(path, *bytes, error);
 }
 
 bool writeLinesTo(QIODevice &device, const QStringList &entries)
 {
-    const QByteArray bytes = encodeLines(entries);
-    return device.write(bytes) == bytes.size();
-}
-
-bool appendLine(const QString &path, const QString &entry, QString *error)
-{
-    QFile file(path);
-    const QByteArray bytes = Cp1251::encode(entry) + "\r\n";
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = writeError(path, file.errorString());
-        return false;
-    }
-    return true;
+    const std::optional<QByteArray> bytes = encodeLines(entries, nullptr);
+    return bytes && device.write(*bytes) == bytes->size();
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)

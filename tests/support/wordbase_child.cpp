@@ -22,11 +22,11 @@ int main(int argc, char *argv[])
         const QStringList names = WordBase::categories().entries;
         if (names.size() > 2) {
             const int doomed = int(random.bounded(quint32(names.size())));
-            WordBase::deleteCategory(names, doomed, nullptr);
+            WordBase::deleteCategory(doomed, names.at(doomed), nullptr);
         }
         const QString name = u"K%1-%2"_s.arg(args.at(2)).arg(n);
-        const int number = int(WordBase::categories().entries.size());
-        if (WordBase::createCategory(name, number, nullptr))
+        const int number = WordBase::createCategory(name, nullptr);
+        if (number >= 0)
             WordBase::saveWords(number, {name + u"-1"_s, name + u"-2"_s}, nullptr);
     }
 }
