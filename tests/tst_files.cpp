@@ -1,7 +1,9 @@
+#include "checking/check_settings.h"
 #include "common/cp1251.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "lists/list_files.h"
+#include "support/fake_desktop.h"
 #include "support/files.h"
 #include "support/locked_folder.h"
 #include "wordbase/wordbase_files.h"
@@ -11,6 +13,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
+
+#include <sys/file.h>
 #include "support/program_folder.h"
 #include <QTest>
 
@@ -79,6 +84,17 @@ private slots:
         QTest::newRow("lone LF line ends") << QByteArray("a\nb\n") << QStringList{u"a"_s, u"b"_s};
         QTest::newRow("blank line in the middle") << QByteArray("a\r\n\r\nb\r\n")
                                                   << QStringList{u"a"_s, QString(), u"b"_s};
+        QTest::newRow("Cyrillic in UTF-8") << u"магазин\r\nДом"_s.toUtf8() << QStringList{u"магазин"_s, u"Дом"_s};
+        QTest::newRow("UTF-8 with a byte-order mark") << "\xEF\xBB\xBF" + u"магазин\r\nДом"_s.toUtf8()
+                                                      << QStringList{u"магазин"_s, u"Дом"_s};
+        QTest::newRow("byte-order mark before plain names") << QByteArray("\xEF\xBB\xBF" "a.ru\r\nb.ru\r\n")
+                                                            << QStringList{u"a.ru"_s, u"b.ru"_s};
+        // One byte that is not UTF-8 makes the whole file Windows-1251.
+        QTest::newRow("UTF-8 then one Windows-1251 byte") << u"д"_s.toUtf8() + "\r\n\xE4"
+                                                          << QStringList{u"Рґ"_s, u"д"_s};
+        QTest::newRow("overlong form is not UTF-8") << QByteArray("\xC0\xAF") << QStringList{u"АЇ"_s};
+        QTest::newRow("cut-off sequence at the end is not UTF-8") << QByteArray("a\r\n\xD0")
+                                                                   << QStringList{u"a"_s, u"Р"_s};
     }
     void reading()
     {
@@ -100,6 +116,20 @@ private slots:
         QCOMPARE(readBytes(path), Cp1251::encode(u"слово"_s) + "\r\n");
         QVERIFY(TextFile::createEmpty(path, nullptr));
         QCOMPARE(readBytes(path), QByteArray());
+    }
+
+    void aCharacterTheCodePageLacksIsRefusedByName()
+    {
+        const QString path = folder->filePath(u"w.txt"_s);
+        writeBytes(path, "old\r\n");
+        QString error;
+        QVERIFY(!TextFile::writeLines(path, {u"a"_s, u"名店"_s}, &error));
+        QVERIFY(error.contains(u"«名» (U+540D)"_s));
+        QVERIFY(error.contains(u"w.txt"_s));
+        QCOMPARE(readBytes(path), QByteArray("old\r\n"));
+        QVERIFY(!Cp1251::tryEncode(u"a名"_s));
+        QCOMPARE(*Cp1251::tryEncode(u"дом"_s), QByteArray("\xE4\xEE\xEC"));
+        QCOMPARE(Cp1251::encodeWithReferences(u"a名😀"_s), QByteArray("a&#21517;&#128512;"));
     }
 
     void scanningAsYouGoReadsAsTheWholeFileDoes()
@@ -254,12 +284,21 @@ private slots:
         const TextFile::Read read = WordBase::words(0);
         QCOMPARE(read.entries, (QStringList{QString(253, u'a'), u"ok"_s}));
         QCOMPARE(read.tooLong, 1);
+        // In UTF-8 the length is counted in characters, not bytes.
+        writeBytes(Paths::wordFile(1), QString(253, u'я').toUtf8() + "\r\n" + QString(254, u'ю').toUtf8() + "\r\n");
+        QCOMPARE(WordBase::words(1).entries, QStringList{QString(253, u'я')});
+        QCOMPARE(WordBase::words(1).tooLong, 1);
         QStringList many;
         for (int i = 0; i < 32770; ++i)
             many.append(u"c%1"_s.arg(i));
         QVERIFY(TextFile::writeLines(Paths::categoryListFile(), many, nullptr));
         QCOMPARE(WordBase::categories().entries.size(), 32767);
         QCOMPARE(WordBase::categories().leftOut, 3);
+        // A word file past the cap keeps its first words and counts the rest.
+        QVERIFY(TextFile::writeLines(Paths::wordFile(2), many, nullptr));
+        const TextFile::Read capped = WordBase::words(2);
+        QCOMPARE(capped.entries, many.mid(0, 32767));
+        QCOMPARE(capped.leftOut, 3);
     }
 
     void killedCategoryChangesLeaveEveryCategoryWithItsOwnWords()
@@ -364,16 +403,154 @@ private slots:
             QCOMPARE(WordBase::createCategory(names[i], nullptr), i);
             QVERIFY(WordBase::saveWords(i, {names[i] + u"1"_s}, nullptr));
         }
+        // C's word file can't be read (a folder stands in its place), so C's
+        // words can't move down once A goes: the step breaks off half made.
+        QVERIFY(QFile::remove(Paths::wordFile(2)));
+        QVERIFY(QDir().mkpath(Paths::wordFile(2) + u"/inside"_s));
         const QByteArray list = readBytes(Paths::categoryListFile());
-        LockedFolder lock(folder->filePath(u"baze"_s));
-        if (!lock.locked())
-            QSKIP("this machine can't lock a folder");
+        QSignalSpy changes(&WordBase::notifier(), &WordBase::Notifier::categoriesChanged);
         QString error;
-        QVERIFY(!WordBase::deleteCategory(0, names[0], &error));
-        QVERIFY(!error.isEmpty());
+        QVERIFY(!WordBase::deleteCategory(0, u"A"_s, &error));
+        QVERIFY2(error.contains(u"cat2.txt"_s), qPrintable(error));
         QCOMPARE(readBytes(Paths::categoryListFile()), list);
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(readBytes(Paths::wordFile(i)), (names[i] + u"1\r\n"_s).toLatin1());
+        QCOMPARE(readBytes(Paths::wordFile(0)), QByteArray("A1\r\n"));
+        QCOMPARE(readBytes(Paths::wordFile(1)), QByteArray("B1\r\n"));
+        QCOMPARE(WordBase::categories().entries, names);
+        QCOMPARE(WordBase::words(1).entries, QStringList{u"B1"_s});
+        QCOMPARE(changes.count(), 0);
+        // Nothing of the step is left behind to be finished later.
+        QStringList files = QDir(folder->filePath(u"baze"_s)).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QCOMPARE(files, (QStringList{u"cat0.txt"_s, u"cat1.txt"_s, u"list.txt"_s, u"lock"_s}));
+    }
+
+    void aStepThatKeepsFailingIsToldOnceAndFinishedLater()
+    {
+        const QStringList names{u"A"_s, u"B"_s, u"C"_s};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(WordBase::createCategory(names[i], nullptr), i);
+            QVERIFY(WordBase::saveWords(i, {names[i] + u"1"_s}, nullptr));
+        }
+        // The last category's word file is a folder with a file in it: the
+        // delete is committed, then can't take the file away.
+        QVERIFY(QFile::remove(Paths::wordFile(2)));
+        QVERIFY(QDir().mkpath(Paths::wordFile(2) + u"/inside"_s));
+        QSignalSpy changes(&WordBase::notifier(), &WordBase::Notifier::categoriesChanged);
+        QString error;
+        QVERIFY(!WordBase::deleteCategory(2, u"C"_s, &error));
+        QVERIFY(error.contains(u"cat2.txt"_s));
+        QCOMPARE(changes.count(), 1);
+
+        // Reads see the base as the step leaves it, and announce nothing.
+        QCOMPARE(WordBase::categories().entries, (QStringList{u"A"_s, u"B"_s}));
+        QCOMPARE(WordBase::words(1).entries, QStringList{u"B1"_s});
+        QCOMPARE(changes.count(), 1);
+
+        // Tried again at every use, told once.
+        FakeDesktop desktop;
+        WordBase::recoverAndTell(u"База слов"_s);
+        WordBase::recoverAndTell(u"База слов"_s);
+        QCOMPARE(desktop.messages.size(), 1);
+        QVERIFY(desktop.messages.first().text.contains(u"cat2.txt"_s));
+        QVERIFY(!WordBase::saveWords(0, {u"x"_s}, nullptr));
+        QCOMPARE(readBytes(Paths::wordFile(0)), QByteArray("A1\r\n"));
+
+        // Once it can, the next use finishes it.
+        QVERIFY(QDir(Paths::wordFile(2)).removeRecursively());
+        QVERIFY(WordBase::saveWords(0, {u"x"_s}, nullptr));
+        QCOMPARE(changes.count(), 2);
+        QVERIFY(!QFile::exists(folder->filePath(u"baze/pending.json"_s)));
+        QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray("A\r\nB\r\n"));
+        QCOMPARE(readBytes(Paths::wordFile(0)), QByteArray("x\r\n"));
+    }
+
+    void categoriesKeepTheirPlaceInTheListAsWritten()
+    {
+        // A blank line, a name too long to keep and a name twice: each still
+        // takes its place, and so its word file.
+        QDir().mkpath(folder->filePath(u"baze"_s));
+        writeBytes(Paths::categoryListFile(), "A\r\n\r\nB\r\n" + QByteArray(300, 'x') + "\r\nA\r\nC\r\n");
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(WordBase::saveWords(i, {u"w%1"_s.arg(i)}, nullptr));
+        const TextFile::Read read = WordBase::categories();
+        QCOMPARE(read.entries, (QStringList{u"A"_s, QString(), u"B"_s, QString(), u"A"_s, u"C"_s}));
+        QCOMPARE(read.tooLong, 1);
+
+        QVERIFY(WordBase::deleteCategory(4, u"A"_s, nullptr)); // the second "A"
+        QCOMPARE(WordBase::categories().entries, (QStringList{u"A"_s, QString(), u"B"_s, QString(), u"C"_s}));
+        QCOMPARE(WordBase::words(0).entries, QStringList{u"w0"_s});
+        QCOMPARE(WordBase::words(2).entries, QStringList{u"w2"_s});
+        QCOMPARE(WordBase::words(4).entries, QStringList{u"w5"_s});
+
+        // A list changed since it was shown: the number no longer names "A".
+        QString error;
+        QVERIFY(!WordBase::deleteCategory(4, u"A"_s, &error));
+        QVERIFY(error.contains(u"«A»"_s));
+        QCOMPARE(WordBase::words(4).entries, QStringList{u"w5"_s});
+        QCOMPARE(WordBase::createCategory(u"D"_s, nullptr), 5);
+    }
+
+    void aListSavedAsUtf8StaysUtf8()
+    {
+        QDir().mkpath(folder->filePath(u"baze"_s));
+        writeBytes(Paths::categoryListFile(), "\xEF\xBB\xBF" + u"Города\r\nБизнес"_s.toUtf8());
+        QCOMPARE(WordBase::createCategory(u"Новая"_s, nullptr), 2);
+        QCOMPARE(WordBase::categories().entries, (QStringList{u"Города"_s, u"Бизнес"_s, u"Новая"_s}));
+    }
+
+    void aSecondCopyCantCarryOnTheSameStep()
+    {
+        QDir().mkpath(folder->filePath(u"baze"_s));
+        // Another copy holds the base's lock, as it does through a step.
+        QFile other(folder->filePath(u"baze/lock"_s));
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        QCOMPARE(::flock(other.handle(), LOCK_EX), 0);
+        QString error;
+        QCOMPARE(WordBase::createCategory(u"A"_s, &error), -1);
+        QVERIFY(error.contains(u"другой копией"_s));
+        QVERIFY(!WordBase::recover());
+        QVERIFY(!QFile::exists(Paths::categoryListFile()));
+        other.close(); // the other copy is done
+        QCOMPARE(WordBase::createCategory(u"A"_s, nullptr), 0);
+    }
+
+    void settingsSaveInOneStepWhateverWasLeftBeside()
+    {
+        const QString ini = CheckSettings::file();
+        // The lock of a save by a copy still running, and temporaries of
+        // saves cut short long ago and of one being made this moment.
+        writeBytes(ini + u".lock"_s, QByteArray::number(QCoreApplication::applicationPid()) + "\ntst_files\n\n");
+        writeBytes(ini + u".Ab12Cd"_s, "half");
+        writeBytes(ini + u".Ef34Gh"_s, "half");
+        QFile old(ini + u".Ab12Cd"_s);
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        old.close();
+
+        CheckSettings settings;
+        settings.mode = CheckSettings::RegistryOnly;
+        settings.paces = {{u"whois.tcinet.ru"_s, 0.5}, {u"odd key, signs% ё"_s, 2.25}};
+        QString error;
+        QVERIFY2(settings.save(&error), qPrintable(error));
+        const CheckSettings back = CheckSettings::load();
+        QCOMPARE(back.mode, CheckSettings::RegistryOnly);
+        QCOMPARE(back.paces, settings.paces);
+        QVERIFY(!QFile::exists(ini + u".Ab12Cd"_s));
+        QVERIFY(QFile::exists(ini + u".Ef34Gh"_s));
+    }
+
+    void importWithZonesAndNoneMarkedReadsNothing()
+    {
+        FakeDesktop desktop;
+        const Zones::Marks none{};
+        // A file that isn't there: had it been opened, that would be the message.
+        const QString missing = folder->filePath(u"missing.txt"_s);
+        QVERIFY(ListFiles::readAndTell({missing}, &none, 100).isEmpty());
+        QVERIFY(ListFiles::askAndRead(&none, 100).isEmpty());
+        QCOMPARE(desktop.messages.size(), 2);
+        for (const FakeDesktop::Message &message : std::as_const(desktop.messages))
+            QCOMPARE(message.text, u"Не отмечено ни одной зоны: отметьте зоны, которые добавить к именам, и повторите импорт."_s);
+        QVERIFY(desktop.dialogs.isEmpty());
     }
 
     void categoryNamesThatWouldSplit()
