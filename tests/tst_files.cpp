@@ -446,12 +446,12 @@ private slots:
         QCOMPARE(WordBase::words(1).entries, QStringList{u"B1"_s});
         QCOMPARE(changes.count(), 1);
 
-        // Tried again at every use, told once.
+        // Tried again at every use; told once, by the delete's own error.
         FakeDesktop desktop;
         WordBase::recoverAndTell(u"База слов"_s);
         WordBase::recoverAndTell(u"База слов"_s);
-        QCOMPARE(desktop.messages.size(), 1);
-        QVERIFY(desktop.messages.first().text.contains(u"cat2.txt"_s));
+        QVERIFY(desktop.messages.isEmpty());
+        QVERIFY(QFile::exists(folder->filePath(u"baze/pending.json"_s)));
         QVERIFY(!WordBase::saveWords(0, {u"x"_s}, nullptr));
         QCOMPARE(readBytes(Paths::wordFile(0)), QByteArray("A1\r\n"));
 

@@ -297,6 +297,14 @@ Outcome recoverLocked(QString *error)
     return Outcome::Finished;
 }
 
+// The step whose failure the user was last told of, so that trying it
+// again at every use tells nothing new.
+QString &toldStep()
+{
+    static QString id;
+    return id;
+}
+
 QString unfinished()
 {
     return u" Изменение будет закончено при следующем обращении к базе слов."_s;
@@ -330,6 +338,7 @@ bool runStep(Step step, const std::function<bool(QString *)> &stage, QString *er
     if (!carryOut(step, &problem)) {
         if (error)
             *error = problem + unfinished();
+        toldStep() = step.id; // the caller tells it
         return false;
     }
     return true;
@@ -394,11 +403,10 @@ void recoverAndTell(const QString &title)
         emit notifier().categoriesChanged();
     if (outcome != Outcome::Failed)
         return;
-    static QString toldStep;
     const QString id = step ? step->id : u"-"_s;
-    if (id == toldStep)
+    if (id == toldStep())
         return;
-    toldStep = id;
+    toldStep() = id;
     DesktopServices::current().showError(title, error + unfinished());
 }
 
