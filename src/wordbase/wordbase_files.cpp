@@ -107,12 +107,17 @@ bool replaceWith(const QString &from, const QString &to, QString *error)
     return false;
 }
 
-// The last byte of a file, 0 for an empty or missing one.
+// The last byte of a file, 0 for an empty or missing one, or one that holds
+// nothing but a byte-order mark.
 char lastByte(const QString &path)
 {
     QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return 0;
+    if (file.size() == 3 && file.peek(3) == "\xEF\xBB\xBF")
+        return 0;
     char last = 0;
-    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1))
+    if (file.seek(file.size() - 1))
         file.getChar(&last);
     return last;
 }
