@@ -45,6 +45,20 @@ private:
     qint64 m_room;
 };
 
+// Categories A, B and C with a word each, C's word file then made a folder
+// with a file in it, which can be neither read nor removed.
+QStringList categoriesWithAFolderForTheLastWordFile()
+{
+    const QStringList names{u"A"_s, u"B"_s, u"C"_s};
+    for (int i = 0; i < 3; ++i) {
+        WordBase::createCategory(names[i], nullptr);
+        WordBase::saveWords(i, {names[i] + u"1"_s}, nullptr);
+    }
+    QFile::remove(Paths::wordFile(2));
+    QDir().mkpath(Paths::wordFile(2) + u"/inside"_s);
+    return names;
+}
+
 } // namespace
 
 class TestFiles : public QObject
@@ -317,6 +331,7 @@ private slots:
             QProcess process;
             process.start(child, {folder->path(), QString::number(trial)});
             QVERIFY(process.waitForStarted());
+            QVERIFY(process.waitForReadyRead(30000)); // "started": at work from now on
             QTest::qWait(int(random.bounded(5, 40)));
             process.kill(); // at any moment of a delete or a create
             QVERIFY(process.waitForFinished());
@@ -398,15 +413,9 @@ private slots:
 
     void aDeleteThatCantFinishPutsEverythingBack()
     {
-        const QStringList names{u"A"_s, u"B"_s, u"C"_s};
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(WordBase::createCategory(names[i], nullptr), i);
-            QVERIFY(WordBase::saveWords(i, {names[i] + u"1"_s}, nullptr));
-        }
         // C's word file can't be read (a folder stands in its place), so C's
         // words can't move down once A goes: the step breaks off half made.
-        QVERIFY(QFile::remove(Paths::wordFile(2)));
-        QVERIFY(QDir().mkpath(Paths::wordFile(2) + u"/inside"_s));
+        const QStringList names = categoriesWithAFolderForTheLastWordFile();
         const QByteArray list = readBytes(Paths::categoryListFile());
         QSignalSpy changes(&WordBase::notifier(), &WordBase::Notifier::categoriesChanged);
         QString error;
@@ -426,15 +435,9 @@ private slots:
 
     void aStepThatKeepsFailingIsToldOnceAndFinishedLater()
     {
-        const QStringList names{u"A"_s, u"B"_s, u"C"_s};
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(WordBase::createCategory(names[i], nullptr), i);
-            QVERIFY(WordBase::saveWords(i, {names[i] + u"1"_s}, nullptr));
-        }
         // The last category's word file is a folder with a file in it: the
         // delete is committed, then can't take the file away.
-        QVERIFY(QFile::remove(Paths::wordFile(2)));
-        QVERIFY(QDir().mkpath(Paths::wordFile(2) + u"/inside"_s));
+        categoriesWithAFolderForTheLastWordFile();
         QSignalSpy changes(&WordBase::notifier(), &WordBase::Notifier::categoriesChanged);
         QString error;
         QVERIFY(!WordBase::deleteCategory(2, u"C"_s, &error));

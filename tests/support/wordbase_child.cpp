@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
@@ -18,6 +20,10 @@ int main(int argc, char *argv[])
         return 2;
     Paths::setProgramFolder(args.at(1));
     QRandomGenerator random(args.at(2).toUInt());
+    // The test's kill is timed from here, so it always lands in the work,
+    // however slowly the program started.
+    std::printf("started\n");
+    std::fflush(stdout);
     for (quint32 n = random.generate() % 100000;; ++n) {
         const QStringList names = WordBase::categories().entries;
         if (names.size() > 2) {
