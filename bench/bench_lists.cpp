@@ -130,16 +130,19 @@ int main(int argc, char *argv[])
         const QString big = folder.filePath(u"big.txt"_s);
         writeHundredMegabytes(big, "bolshoy-spisok-imen-");
         const Zones::Marks none{};
+        // What reading /proc/self/io itself counts, taken off the figure.
+        const long first = procFigure("/proc/self/io", "rchar");
+        const long itself = procFigure("/proc/self/io", "rchar") - first;
         const long readBefore = procFigure("/proc/self/io", "rchar");
         QElapsedTimer timer;
         timer.start();
         const QStringList names = ListFiles::readAndTell({big}, &none, 32767);
         const double ms = timer.nsecsElapsed() / 1e6;
-        const long read = procFigure("/proc/self/io", "rchar") - readBefore;
+        const long read = procFigure("/proc/self/io", "rchar") - readBefore - itself;
         if (!names.isEmpty() || desktop.messages.size() != 1)
             std::abort();
         std::printf("import with zones and none marked, 100 MB file, to the message: %.2f ms (limit 50 ms)\n", ms);
-        std::printf("bytes read by that import: %ld (limit 0 of the file)\n", read);
+        std::printf("bytes read by that import: %ld (limit 0)\n", read);
         desktop.messages.clear();
     }
 

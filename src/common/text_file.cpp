@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace TextFile {
@@ -101,8 +103,18 @@ bool EncodingCheck::feed(QByteArrayView bytes)
 {
     if (m_invalid)
         return false;
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    while (p < end) {
+        if (m_need == 0) {
+            // ASCII, eight bytes at a time.
+            quint64 word = 0;
+            while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
+                p += 8;
+            if (p == end)
+                break;
+        }
+        const auto c = static_cast<unsigned char>(*p++);
         if (m_need > 0) {
             if (c < m_lower || c > m_upper) {
                 m_invalid = true;
@@ -204,9 +216,51 @@ bool FieldScanner::endField()
     return go;
 }
 
+namespace {
+
+// The bytes that end or shape a plain field; any other is kept as it is.
+bool shapesPlain(char c)
+{
+    return c == ',' || c == '\r' || c == '\n' || c == ' ';
+}
+
+} // namespace
+
+void FieldScanner::keepRun(const char *run, qsizetype size)
+{
+    if (m_tooLong)
+        return;
+    qsizetype chars = size;
+    if (m_encoding == Encoding::Utf8)
+        for (qsizetype i = 0; i < size; ++i)
+            chars -= (static_cast<unsigned char>(run[i]) & 0xC0) == 0x80 ? 1 : 0;
+    if (m_chars + m_pendingSpaces + chars > m_longest) {
+        m_tooLong = true;
+        return;
+    }
+    if (m_pendingSpaces > 0) {
+        m_field.append(m_pendingSpaces, ' ');
+        m_chars += int(m_pendingSpaces);
+        m_pendingSpaces = 0;
+    }
+    m_field.append(run, size);
+    m_chars += int(chars);
+}
+
 bool FieldScanner::feed(QByteArrayView bytes)
 {
-    for (const char c : bytes) {
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    while (p < end) {
+        // Most of a file is the letters of plain fields: taken a run at a time.
+        if (m_mode == Mode::Plain && !m_afterCr && !shapesPlain(*p)) {
+            const char *run = p;
+            while (p < end && !shapesPlain(*p))
+                ++p;
+            keepRun(run, p - run);
+            continue;
+        }
+        const char c = *p++;
         if (m_afterCr) {
             m_afterCr = false;
             if (c == '\n')

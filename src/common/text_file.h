@@ -71,6 +71,7 @@ public:
 private:
     bool endField();
     void keep(char byte);
+    void keepRun(const char *run, qsizetype size);
 
     int m_longest;
     Visitor m_visitor;
