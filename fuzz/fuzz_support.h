@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 // What every fuzz target shares: a program folder of its own to put the
@@ -38,10 +39,12 @@ inline QString put(const QString &relative, const uint8_t *data, size_t size)
 }
 
 // A broken promise of the code under test: the fuzzer keeps the input.
-inline void expect(bool holds)
+inline void expect(bool holds, int line = __builtin_LINE())
 {
-    if (!holds)
-        std::abort();
+    if (holds)
+        return;
+    std::fprintf(stderr, "broken promise at line %d\n", line);
+    std::abort();
 }
 
 } // namespace FuzzSupport

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cstring>
 
@@ -175,7 +176,12 @@ Encoding fileEncoding(const QString &path)
 
 QString decode(QByteArrayView bytes, Encoding encoding)
 {
-    return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : Cp1251::decode(bytes);
+    if (encoding == Encoding::Cp1251)
+        return Cp1251::decode(bytes);
+    // Only the file's own byte-order mark is passed over (by scanFields): one
+    // at the start of a field is a character like any other.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
 }
 
 FieldScanner::FieldScanner(int longest, Visitor visitor)

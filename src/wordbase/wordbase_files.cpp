@@ -107,19 +107,19 @@ bool replaceWith(const QString &from, const QString &to, QString *error)
     return false;
 }
 
-// The last byte of a file, 0 for an empty or missing one, or one that holds
-// nothing but a byte-order mark.
-char lastByte(const QString &path)
+// Whether a file ends in the middle of a line: it has something besides a
+// byte-order mark, and its last byte is no line end.
+bool endsMidLine(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-        return 0;
+        return false;
     if (file.size() == 3 && file.peek(3) == "\xEF\xBB\xBF")
-        return 0;
+        return false;
     char last = 0;
-    if (file.seek(file.size() - 1))
-        file.getChar(&last);
-    return last;
+    if (!file.seek(file.size() - 1) || !file.getChar(&last))
+        return false;
+    return last != '\n' && last != '\r';
 }
 
 // Copies a file in pieces, `tail` added at its end; a missing file copies as
@@ -483,9 +483,8 @@ int createCategory(const QString &name, QString *error)
             const auto stage = [&](QString *problem) {
                 // The list as it is, its last line given its line end, and the name.
                 const QString list = Paths::categoryListFile();
-                const char last = lastByte(list);
                 QByteArray tail = entry + "\r\n";
-                if (last != 0 && last != '\n' && last != '\r')
+                if (endsMidLine(list))
                     tail.prepend("\r\n");
                 return writeCopy(list, list + kStaged, tail, problem)
                        && TextFile::createEmpty(Paths::wordFile(count) + kStaged, problem);
