@@ -6,12 +6,12 @@
 #include "checking/clock.h"
 #include "checking/registrar_table.h"
 #include "checking/registries.h"
-#include "checking/registry_queue.h"
+#include "checking/registry_source.h"
 #include "common/zones.h"
 #include "support/fake_browser.h"
 #include "support/fake_clock.h"
 #include "support/fake_desktop.h"
-#include "support/fake_registry.h"
+#include "support/fake_source.h"
 #include "support/http_server.h"
 
 #include <QCoreApplication>
@@ -34,10 +34,10 @@ QStringList sevenZones(int keywords)
     return names;
 }
 
-RegistrySource::Info fast(const QString &id, const QString &address, const QStringList &zones)
+CheckSource::Info fast(const QString &id, const QStringList &zones)
 {
-    RegistrySource::Info info = FakeRegistrySource::info(id, zones, 100);
-    info.address = address;
+    CheckSource::Info info = FakeSource::info(id, zones);
+    info.publishedPerSecond = info.defaultPerSecond = 100;
     return info;
 }
 
@@ -53,35 +53,32 @@ int main(int argc, char *argv[])
         TestHttpServer rdap([](const QByteArray &) {
             TestHttpServer::Answer a;
             a.status = 404;
-            a.body = "{}";
+            a.body = "{\"errorCode\":404}";
             return a;
         });
         TestWhoisServer whois([](const QByteArray &) -> QByteArray { return "No entries found\n"; });
         const QString base = QString::fromLatin1(rdap.base());
-        QObject owner;
-        QList<RegistrySource *> sources{
-            new RdapSource(fast(u"com"_s, base + u"/com/"_s, {u".com"_s, u".net"_s}), &owner),
-            new RdapSource(fast(u"org"_s, base + u"/org/"_s, {u".org"_s}), &owner),
-            new RdapSource(fast(u"info"_s, base + u"/info/"_s, {u".info"_s}), &owner),
-            new RdapSource(fast(u"biz"_s, base + u"/biz/"_s, {u".biz"_s}), &owner),
-            new WhoisSource(fast(u"ru"_s, u"127.0.0.1"_s, {u".ru"_s, u".su"_s}), u"127.0.0.1"_s, whois.port(), &owner)};
         QTimer ticks;
         TimerClock clock(ticks);
-        FakeBrowser browser;
-        RegistrarTable table({{u"http://r.test/?q="_s, u"r"_s, u"s"_s, u"t"_s, u"f"_s}});
-        CheckEngine engine(table, browser, clock);
-        RegistryQueue queue(clock);
-        for (RegistrySource *source : sources)
-            queue.addSource(source);
-        engine.setRegistry(&queue);
-        engine.setMode(CheckSettings::RegistryOnly);
+        QObject owner;
+        const QList<CheckSource *> sources{
+            new RdapSource(fast(u"com"_s, {u".com"_s, u".net"_s}),
+                           {{u".com"_s, base + u"/com/"_s}, {u".net"_s, base + u"/net/"_s}}, clock, &owner),
+            new RdapSource(fast(u"org"_s, {u".org"_s}), {{u".org"_s, base + u"/org/"_s}}, clock, &owner),
+            new RdapSource(fast(u"info"_s, {u".info"_s}), {{u".info"_s, base + u"/info/"_s}}, clock, &owner),
+            new RdapSource(fast(u"biz"_s, {u".biz"_s}), {{u".biz"_s, base + u"/biz/"_s}}, clock, &owner),
+            new WhoisSource(fast(u"ru"_s, {u".ru"_s, u".su"_s}), u"127.0.0.1"_s, whois.port(), clock, &owner)};
+        CheckEngine engine(clock);
+        engine.setSources(sources);
+        CheckSettings settings;
+        settings.mode = CheckSettings::RegistryOnly;
+        settings.dnsFirst = false;
+        engine.setSettings(settings);
         engine.model(List::Candidates)->reset(names);
-        int verdicts = 0;
-        QObject::connect(&engine, &CheckEngine::verdictGiven, [&] { ++verdicts; });
         QElapsedTimer timer;
         timer.start();
         engine.press();
-        while (verdicts < names.size())
+        while (engine.running())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         const double seconds = timer.nsecsElapsed() / 1e9;
         if (engine.names(List::Free).size() != names.size())
@@ -93,26 +90,32 @@ int main(int argc, char *argv[])
                     seconds, seconds / bound, bound);
     }
 
-    // The real default paces on a clock that does not wait.
+    // The real default paces on a clock that does not wait, self-checks and all.
     {
         FakeClock clock;
         QObject owner;
-        RegistryQueue queue(clock);
-        const QList<RegistrySource *> real = Registries::make(&owner);
-        QList<FakeRegistrySource *> stand;
-        for (RegistrySource *source : real) {
-            auto *fake = new FakeRegistrySource(source->info(), [](const QString &) {
-                return RegistryAnswer{RegistryAnswer::NotRegistered, -1, {}};
-            }, &owner);
-            queue.addSource(fake);
-            stand.append(fake);
+        QList<CheckSource *> stand;
+        for (const CheckSource::Info &info : Registries::infos()) {
+            const QString known = info.knownTaken;
+            stand.append(new FakeSource(CheckSource::Role::Registry, info, clock, [known](const QString &name) {
+                return Answer{name == known ? Answer::Taken : Answer::Free, {}};
+            }, &owner));
         }
-        quint64 key = 0;
-        for (const QString &name : names)
-            queue.enqueue(++key, name);
+        CheckEngine engine(clock);
+        engine.setSources(stand);
+        CheckSettings settings;
+        settings.mode = CheckSettings::RegistryOnly;
+        settings.dnsFirst = false;
+        engine.setSettings(settings);
+        engine.model(List::Candidates)->reset(names);
         const qint64 start = clock.now();
-        while (!queue.idle())
+        engine.press();
+        while (engine.running()) {
             clock.advance(100);
+            engine.tick();
+        }
+        if (engine.names(List::Free).size() != names.size())
+            std::abort();
         const double hours = (clock.now() - start) / 3.6e6;
         std::printf("the same 700 names at the default paces (RDAP 2 a second, WHOIS 25 a minute): %.3f h, "
                     "beside %.3f h at one page every 1.8 s\n",

@@ -52,7 +52,8 @@ namespace {
 // A run under way on a page-less browser, so the button reads "Остановить подбор".
 void startRun(SelectionWindow *w)
 {
-    w->setBrowser(new FakeBrowser(w));
+    static RegistrarTable table(RegistrarTable::builtInRows());
+    w->setRegistrarTable(&table, [] { return new FakeBrowser; });
     w->List1->setNames({u"running.ru"_s});
     w->Command1->click();
     QCOMPARE(w->Command1->text(), u"Остановить подбор"_s);

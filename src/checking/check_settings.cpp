@@ -123,6 +123,8 @@ CheckSettings CheckSettings::load()
     const int mode = ini.value(u"check/source"_s, int(PageAndRegistry)).toInt();
     if (mode >= PageAndRegistry && mode <= PageOnly)
         settings.mode = Mode(mode);
+    settings.dnsFirst = ini.value(u"check/dnsFirst"_s, true).toBool();
+    settings.resolver = ini.value(u"check/resolver"_s).toString().trimmed();
     ini.beginGroup(u"pace"_s);
     const QStringList keys = ini.childKeys();
     for (const QString &key : keys) {
@@ -140,6 +142,8 @@ bool CheckSettings::save(QString *error) const
     IniText ini;
     ini.group(u"check"_s);
     ini.set(u"source"_s, int(mode));
+    ini.set(u"dnsFirst"_s, dnsFirst);
+    ini.set(u"resolver"_s, resolver);
     ini.group(u"pace"_s);
     QStringList ids = paces.keys();
     ids.sort();

@@ -35,7 +35,7 @@ QLabel *whiteLabel(const QString &text, QWidget *parent, bool bold = false)
 
 SettingsWindow::SettingsWindow(QWidget *parent)
     : QWidget(parent)
-    , m_sources(Registries::make(this))
+    , m_sources(Registries::infos())
 {
     setObjectName(u"frmNastroiki"_s);
     setWindowTitle(kTitle);
@@ -58,7 +58,8 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     auto *explain = whiteLabel(
         u"«Свободно» по умолчанию значит: страница регистратора сказала «свободно», и реестр зоны "
         u"подтвердил, что имя не зарегистрировано. «Только реестр» опрашивает реестры всех зон сразу, "
-        u"каждый в своём темпе; «Только страница регистратора» проверяет, как прежние версии."_s,
+        u"каждый в своём темпе; «Только страница регистратора» верит одной странице регистратора: "
+        u"её «свободно» или «занято» и есть ответ, реестр зоны не спрашивается."_s,
         this);
     explain->setWordWrap(true);
     layout->addWidget(explain);
@@ -74,8 +75,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     grid->addWidget(whiteLabel(u"Опубликованный предел"_s, Frame1, true), 0, 1);
     grid->addWidget(whiteLabel(u"Запросов в минуту"_s, Frame1, true), 0, 2);
     int row = 1;
-    for (RegistrySource *source : std::as_const(m_sources)) {
-        const RegistrySource::Info &info = source->info();
+    for (const CheckSource::Info &info : std::as_const(m_sources)) {
         auto *name = whiteLabel(u"%1<br><small>%2</small>"_s.arg(info.title.toHtmlEscaped(),
                                                                  info.address.toHtmlEscaped()),
                                 Frame1);
@@ -129,10 +129,10 @@ QList<QAction *> SettingsWindow::menuBarActions() const
 
 bool SettingsWindow::save()
 {
-    CheckSettings settings;
+    CheckSettings settings = CheckSettings::load();
     settings.mode = CheckSettings::Mode(Combo1->currentIndex());
     for (int i = 0; i < paces.size(); ++i)
-        settings.paces.insert(m_sources[i]->info().id, paces[i]->value() / 60.0);
+        settings.paces.insert(m_sources[i].id, paces[i]->value() / 60.0);
     QString error;
     if (settings.save(&error))
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checking/check_source.h"
 #include "shell/menu_owner.h"
 
 #include <QWidget>
@@ -9,7 +10,6 @@ class QAction;
 class QComboBox;
 class QGroupBox;
 class QSpinBox;
-class RegistrySource;
 
 // "Настройки программы": how names are checked (the registrar's page, the
 // zone's registry, or both) and how often each registry may be asked. Kept
@@ -35,6 +35,6 @@ public:
     QAction *mnuExit;
 
 private:
-    QList<RegistrySource *> m_sources;
+    QList<CheckSource::Info> m_sources;
     QList<QAction *> m_menuBar;
 };

@@ -27,6 +27,7 @@ public:
         qsizetype cutAfter = -1; // send this much of the body, then break the connection
         int trickleMs = 0;       // send the body one byte at a time, this far apart
         bool bodyNever = false;  // send the head, then nothing more
+        bool endless = false;    // send the head, then a body that never ends
     };
     using Handler = std::function<Answer(const QByteArray &pathAndQuery)>;
 
@@ -77,10 +78,21 @@ private:
                 QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
                 if (!answer.contentType.isEmpty())
                     head += "Content-Type: " + answer.contentType + "\r\n";
-                head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+                if (!answer.endless)
+                    head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
                 head += answer.extraHeaders + "Connection: close\r\n\r\n";
                 if (answer.bodyNever) {
                     guard->write(head);
+                    return;
+                }
+                if (answer.endless) {
+                    guard->write(head);
+                    auto *timer = new QTimer(guard);
+                    connect(timer, &QTimer::timeout, guard, [guard] {
+                        if (guard->bytesToWrite() < 1024 * 1024)
+                            guard->write(QByteArray(64 * 1024, '['));
+                    });
+                    timer->start(1);
                     return;
                 }
                 if (answer.cutAfter >= 0) {
