@@ -533,11 +533,15 @@ private slots:
         CheckSettings settings;
         settings.mode = CheckSettings::RegistryOnly;
         settings.paces = {{u"whois.tcinet.ru"_s, 0.5}, {u"odd key, signs% ё"_s, 2.25}};
+        settings.dnsFirst = false;
+        settings.resolver = u"@odd, \"quoted\"\\"_s; // what the reader would take for a list, a type or an escape
         QString error;
         QVERIFY2(settings.save(&error), qPrintable(error));
         const CheckSettings back = CheckSettings::load();
         QCOMPARE(back.mode, CheckSettings::RegistryOnly);
         QCOMPARE(back.paces, settings.paces);
+        QCOMPARE(back.dnsFirst, false);
+        QCOMPARE(back.resolver, settings.resolver);
         QVERIFY(!QFile::exists(ini + u".Ab12Cd"_s));
         QVERIFY(QFile::exists(ini + u".Ef34Gh"_s));
     }
