@@ -308,6 +308,10 @@ private slots:
         QVERIFY(TextFile::writeLines(Paths::categoryListFile(), many, nullptr));
         QCOMPARE(WordBase::categories().entries.size(), 32767);
         QCOMPARE(WordBase::categories().leftOut, 3);
+        // Written anew, such a list would lose its last names: a delete is refused.
+        const QByteArray list = readBytes(Paths::categoryListFile());
+        QVERIFY(!WordBase::deleteCategory(0, u"c0"_s, nullptr));
+        QCOMPARE(readBytes(Paths::categoryListFile()), list);
         // A word file past the cap keeps its first words and counts the rest.
         QVERIFY(TextFile::writeLines(Paths::wordFile(2), many, nullptr));
         const TextFile::Read capped = WordBase::words(2);

@@ -514,10 +514,19 @@ bool deleteCategory(int number, const QString &name, QString *error)
         changed = outcome == Outcome::Finished;
         if (outcome == Outcome::Failed)
             return false;
-        const TextFile::Read list = TextFile::readFields(Paths::categoryListFile(), listLimits());
+        // Read with room for long names, since the list is written anew from
+        // what is read: a name the windows can't show still keeps its line.
+        const TextFile::Read list =
+            TextFile::readFields(Paths::categoryListFile(), {4096, NameList::kMaxEntries, true});
         if (!list.ok) {
             if (error)
                 *error = list.error;
+            return false;
+        }
+        if (list.leftOut > 0) {
+            if (error)
+                *error = u"В списке категорий больше %1 записей: программа не может переписать его, не потеряв "
+                         u"лишние. Категория «%2» не удалена."_s.arg(NameList::kMaxEntries).arg(name);
             return false;
         }
         if (number < 0 || number >= list.entries.size() || list.entries.at(number) != name) {
@@ -581,7 +590,7 @@ QString storageProblem(const QString &text)
 
 QString listEntry(const QString &name)
 {
-    if (name.contains(u',') || name.startsWith(u' '))
+    if (name.contains(u',') || name.startsWith(u' ') || name.endsWith(u' '))
         return u'"' + name + u'"';
     return name;
 }

@@ -56,7 +56,7 @@ QString nameProblem(const QString &name);
 QString storageProblem(const QString &text);
 
 // The list file's line for a name: in double quotes when it holds a comma
-// or starts with a space, so that it reads back as one name.
+// or starts or ends with a space, so that it reads back as the same name.
 QString listEntry(const QString &name);
 
 // Tells whoever shows the category list that it changed. Only a change
