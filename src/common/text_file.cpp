@@ -7,7 +7,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -129,27 +131,29 @@ bool EncodingCheck::feed(QByteArrayView bytes)
         if (c < 0x80)
             continue;
         m_nonAscii = true;
-        // The lead byte fixes how many follow and, for a few, a narrower
-        // range for the first of them: no overlong forms, no surrogates,
-        // nothing past U+10FFFF.
-        if (c >= 0xC2 && c <= 0xDF) {
-            m_need = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            m_need = 2;
-            if (c == 0xE0)
-                m_lower = 0xA0;
-            else if (c == 0xED)
-                m_upper = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            m_need = 3;
-            if (c == 0xF0)
-                m_lower = 0x90;
-            else if (c == 0xF4)
-                m_upper = 0x8F;
-        } else {
+        // The well-formed sequences: the lead byte fixes how many follow and
+        // the range of the first of them, so no overlong form, surrogate or
+        // code past U+10FFFF passes.
+        struct Lead
+        {
+            unsigned char from, to;
+            int need;
+            unsigned char lower, upper;
+        };
+        static constexpr Lead kLeads[] = {
+            {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
+            {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
+            {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
+        };
+        const auto lead = std::find_if(std::begin(kLeads), std::end(kLeads),
+                                       [c](const Lead &l) { return c >= l.from && c <= l.to; });
+        if (lead == std::end(kLeads)) {
             m_invalid = true;
             return false;
         }
+        m_need = lead->need;
+        m_lower = lead->lower;
+        m_upper = lead->upper;
     }
     return true;
 }
@@ -191,25 +195,6 @@ FieldScanner::FieldScanner(int longest, Visitor visitor)
     m_field.reserve(std::min(longest, 1024) + 1);
 }
 
-void FieldScanner::keep(char byte)
-{
-    if (m_tooLong)
-        return;
-    // A UTF-8 continuation byte adds no character of its own.
-    const bool newChar = m_encoding != Encoding::Utf8 || (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    if (newChar && m_chars + m_pendingSpaces + 1 > m_longest) {
-        m_tooLong = true;
-        return;
-    }
-    if (m_pendingSpaces > 0) {
-        m_field.append(m_pendingSpaces, ' ');
-        m_chars += int(m_pendingSpaces);
-        m_pendingSpaces = 0;
-    }
-    m_field.append(byte);
-    m_chars += newChar ? 1 : 0;
-}
-
 bool FieldScanner::endField()
 {
     const bool go = m_visitor(m_field, m_tooLong);
@@ -236,6 +221,7 @@ void FieldScanner::keepRun(const char *run, qsizetype size)
 {
     if (m_tooLong)
         return;
+    // A UTF-8 continuation byte adds no character of its own.
     qsizetype chars = size;
     if (m_encoding == Encoding::Utf8)
         for (qsizetype i = 0; i < size; ++i)
@@ -300,19 +286,19 @@ bool FieldScanner::feed(QByteArrayView bytes)
                 break;
             }
             m_mode = Mode::Plain;
-            keep(c);
+            keepRun(&c, 1);
             break;
         case Mode::Plain:
             if (c == ' ')
                 ++m_pendingSpaces;
             else
-                keep(c);
+                keepRun(&c, 1);
             break;
         case Mode::Quoted:
             if (c == '"')
                 m_mode = Mode::AfterQuote;
             else
-                keep(c);
+                keepRun(&c, 1);
             break;
         case Mode::AfterQuote:
             break; // up to the field's end, passed over

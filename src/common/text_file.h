@@ -70,7 +70,6 @@ public:
 
 private:
     bool endField();
-    void keep(char byte);
     void keepRun(const char *run, qsizetype size);
 
     int m_longest;
