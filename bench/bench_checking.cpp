@@ -1,8 +1,11 @@
 // The check engine's figures: classifying a large whois page against full
 // result lists, the engine's own time per candidate against a local server,
-// and restoring a long interrupted run from the journal.
+// the rules of a domain name over a full list, and restoring a long
+// interrupted run from the journal.
 #include "checking/browser.h"
 #include "checking/check_engine.h"
+#include "checking/domain_name.h"
+#include "checking/page_source.h"
 #include "checking/network_browser.h"
 #include "checking/registrar_table.h"
 #include "checking/run_journal.h"
@@ -83,16 +86,18 @@ int main(int argc, char *argv[])
         const QStringList free = names(u"free%1.ru"_s, 32767);
         double best = 1e9;
         for (int run = 0; run < 10; ++run) {
-            FakeBrowser browser;
             FakeClock clock;
-            RegistrarTable table(rowsAt(u"http://r.test"_s));
-            CheckEngine engine(table, browser, clock);
+            CheckEngine engine(clock);
+            auto *browser = new FakeBrowser;
+            PageSource source(rowsAt(u"http://r.test"_s).first(), browser, clock, nullptr);
+            engine.setSources({&source});
+            engine.setMode(CheckSettings::PageOnly);
             // The lists as a long run leaves them.
             engine.restore({{u"candidate.ru"_s}, {taken, free, {}}});
             engine.press();
             QElapsedTimer timer;
             timer.start();
-            browser.arrive(page);
+            browser->arrive(page);
             best = std::min(best, timer.nsecsElapsed() / 1e6);
             if (engine.names(List::Taken).size() != 32767)
                 std::abort();
@@ -114,32 +119,54 @@ int main(int argc, char *argv[])
             return a;
         });
         RunJournal journal(folder.filePath(u"run.db"_s));
-        TimedBrowser browser;
         FakeClock clock;
-        RegistrarTable table(rowsAt(QString::fromLatin1(server.base())));
-        CheckEngine engine(table, browser, clock);
+        CheckEngine engine(clock);
+        auto *browser = new TimedBrowser;
+        PageSource source(rowsAt(QString::fromLatin1(server.base())).first(), browser, clock, nullptr);
+        engine.setSources({&source});
+        engine.setMode(CheckSettings::PageOnly);
         engine.setJournal(&journal);
         const int count = 300;
         engine.model(List::Candidates)->reset(names(u"name%1.ru"_s, count));
-        qint64 tickNs = 0;
+        qint64 ownNs = 0;
         QElapsedTimer timer;
         timer.start();
         engine.press();
-        tickNs += timer.nsecsElapsed();
-        while (engine.model(List::Candidates)->count() > 0) {
-            const int before = browser.pages;
-            while (browser.pages == before)
+        ownNs += timer.nsecsElapsed();
+        while (engine.running()) {
+            const int before = browser->pages;
+            while (browser->pages == before)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            QElapsedTimer tickTimer;
-            tickTimer.start();
-            while (engine.model(List::Candidates)->count() > 0 && engine.selectedCandidate() < 0)
-                engine.tick();
-            tickNs += tickTimer.nsecsElapsed();
+            // The pace taken out: the clock jumps to the next question at once.
+            QElapsedTimer next;
+            next.start();
+            clock.advance(10000);
+            ownNs += next.nsecsElapsed();
         }
         if (engine.names(List::Free).size() != count || journal.verdicts().size() != count)
             std::abort();
         std::printf("engine time per candidate against a local server, pace taken out: %.3f ms (limit 1 ms)\n",
-                    (browser.engineNs + tickNs) / 1e6 / count);
+                    (browser->engineNs + ownNs) / 1e6 / count);
+    }
+
+    // The rules of a domain name over a full list, as a run starts.
+    {
+        QStringList list = names(u"slovo-%1.ru"_s, 32767);
+        for (int i = 0; i < list.size(); i += 7)
+            list[i] = u"www.slovo%1.com"_s.arg(i);
+        double best = 1e9;
+        int valid = 0;
+        for (int run = 0; run < 10; ++run) {
+            valid = 0;
+            QElapsedTimer timer;
+            timer.start();
+            for (const QString &name : std::as_const(list))
+                valid += DomainName::check(name).valid;
+            best = std::min(best, timer.nsecsElapsed() / 1e6);
+        }
+        if (valid != 32767 - (32767 + 6) / 7)
+            std::abort();
+        std::printf("domain name rules over 32767 names: %.2f ms (limit 10 ms)\n", best);
     }
 
     // A journal holding a run of 32,767 verdicts, read back and shown.
@@ -166,10 +193,8 @@ int main(int argc, char *argv[])
             timer.start();
             RunJournal journal(path);
             const std::optional<RunJournal::State> state = journal.interrupted();
-            FakeBrowser browser;
             FakeClock clock;
-            RegistrarTable table(rowsAt(u"http://r.test"_s));
-            CheckEngine engine(table, browser, clock);
+            CheckEngine engine(clock);
             engine.restore(*state);
             best = std::min(best, timer.nsecsElapsed() / 1e6);
             if (engine.names(List::Taken).size() + engine.names(List::Free).size() != 32767

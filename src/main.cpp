@@ -1,4 +1,5 @@
 #include "common/desktop_qt.h"
+#include "common/notices_dbus.h"
 #include "common/paths.h"
 #include "common/qt_russian.h"
 #include "shell/main_window.h"
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
 
     QtDesktopServices desktop;
     DesktopServices::install(&desktop);
+    DBusNotices notices;
+    Notices::install(&notices);
 
     // Installed, the program's files live in the user's data folder; the
     // first start puts the starter word base and the page files there.
@@ -26,6 +29,7 @@ int main(int argc, char *argv[])
     MainWindow window;
     window.show();
     const int code = QApplication::exec();
+    Notices::install(nullptr);
     DesktopServices::install(nullptr);
     return code;
 }

@@ -8,6 +8,9 @@
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_browser.h"
+#include "support/fake_source.h"
+#include "support/fake_notices.h"
+#include "checking/check_settings.h"
 #include "support/fake_desktop.h"
 #include "support/web_test_main.h"
 #include "common/paths.h"
@@ -25,6 +28,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSettings>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -59,11 +64,20 @@ class TestChecking : public QObject
     FakeDesktop *desktop = nullptr;
     MainWindow *main = nullptr;
     SelectionWindow *w = nullptr;
-    FakeBrowser *browser = nullptr;
+    QList<FakeBrowser *> browsers; // one a registrar row
+    FakeBrowser *browser = nullptr;    // row 0's
     RegistrarTable *table = nullptr;
 
     void press() { w->Command1->click(); }
     void tick() { w->checkRun()->tick(); }
+    // The browser whose page is still on its way.
+    FakeBrowser *loading() const
+    {
+        for (FakeBrowser *b : browsers)
+            if (b->lastId != b->current.id)
+                return b;
+        return nullptr;
+    }
 
 private slots:
     void init()
@@ -72,10 +86,13 @@ private slots:
         desktop = new FakeDesktop;
         main = new MainWindow;
         w = main->showSelection();
-        browser = new FakeBrowser(w);
         table = new RegistrarTable(testRows());
-        w->setBrowser(browser);
-        w->setRegistrarTable(table);
+        browsers.clear();
+        w->setRegistrarTable(table, [this] {
+            browsers.append(new FakeBrowser);
+            return browsers.last();
+        });
+        browser = browsers.first();
     }
     void cleanup()
     {
@@ -111,10 +128,13 @@ private slots:
     void unreachablePagesSlowTheRun()
     {
         w->List1->setNames({u"a.ru"_s});
-        press();
-        for (int expected : {1900, 2900, 2900}) {
-            browser->arrive(about(u"a.ru"_s, kUnreachable));
+        w->timerPodbor->setInterval(10);
+        for (int expected : {1010, 2010, 2010}) {
+            press();
+            QTRY_VERIFY(loading());
+            loading()->arrive(about(u"a.ru"_s, kUnreachable));
             QCOMPARE(w->timerPodbor->interval(), expected);
+            QCOMPARE(w->Command1->text(), u"Подбор"_s); // its one name answered: the run is over
         }
         QCOMPARE(w->error->names(), (QStringList{u"a.ru"_s, u"a.ru"_s, u"a.ru"_s}));
         QCOMPARE(w->List1->names(), QStringList{u"a.ru"_s});
@@ -137,9 +157,7 @@ private slots:
         w->List1->setNames({u"a.ru"_s, u"b.ru"_s});
         press();
         browser->arrive(about(u"a.ru"_s, kTakenRow0));
-        for (int i = 0; i < 3; ++i)
-            tick();
-        browser->arrive(about(u"b.ru"_s, kFreeRow1));
+        browsers[1]->arrive(about(u"b.ru"_s, kFreeRow1));
         const QString out = folder->filePath(u"results.csv"_s);
         desktop->answers = {out};
         w->mnuCsv->trigger();
@@ -149,7 +167,8 @@ private slots:
         const QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3); // the header and one line a name
         QVERIFY2(lines[1].startsWith(u"b.ru;Свободно;"_s), qPrintable(lines[1]));
-        QVERIFY(lines[1].contains(u";страница регистратора;"_s));
+        QVERIFY2(lines[1].contains(u";r1;"_s), qPrintable(lines[1])); // who said so
+        QVERIFY(lines[1].contains(u"страница: «свободно»"_s));        // and what
         QVERIFY(lines[1].contains(QDate::currentDate().toString(u"yyyy-MM-dd"_s)));
         QVERIFY(lines[2].startsWith(u"a.ru;Занято;"_s));
     }
@@ -234,8 +253,8 @@ private slots:
         QCOMPARE(w->Command1->text(), u"Подбор"_s);
         QVERIFY(!w->timerPodbor->isActive());
         QVERIFY(w->ProgressBar1->isHidden());
-        QCOMPARE(table->currentRow(), 0);
-        QVERIFY(browser->visits.isEmpty());
+        for (FakeBrowser *b : std::as_const(browsers))
+            QVERIFY(b->visits.isEmpty());
     }
 
     void pressFormsFromKeywordOne()
@@ -257,100 +276,149 @@ private slots:
         QVERIFY(w->Label10->isHidden());
     }
 
-    void threeCandidatesWorkedOffWithAlternatingRows_data()
+    void threeCandidatesWorkedOffOnTwoRows_data()
     {
         QTest::addColumn<bool>("noReport");
         QTest::newRow("no report") << true;
         QTest::newRow("with report") << false;
     }
-    void threeCandidatesWorkedOffWithAlternatingRows()
+    void threeCandidatesWorkedOffOnTwoRows()
     {
         QFETCH(bool, noReport);
         w->Check3->setChecked(noReport);
+        w->timerPodbor->setInterval(10);
         w->List1->setNames({u"a.ru"_s, u"b.ru"_s, u"c.ru"_s});
+        FakeNotices notices;
+        // The user is in another program while the run goes on.
+        auto *other = new QWidget;
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        delete other;
+        QTRY_VERIFY(!QGuiApplication::focusWindow());
         press();
+        // The rows take turns, each at its own pace.
+        QCOMPARE(browser->visits, QStringList{u"http://r0/?q=a.ru"_s});
+        QCOMPARE(browsers[1]->visits, QStringList{u"http://r1/?q=b.ru"_s});
         browser->arrive(about(u"a.ru"_s, kTakenRow0));
-        for (int i = 0; i < 3; ++i)
-            tick(); // the first run advances at its third tick
-        browser->arrive(about(u"b.ru"_s, kFreeRow1));
-        tick();
-        tick();
-        browser->arrive(about(u"c.ru"_s, kFreeRow0));
-        QCOMPARE(browser->visits,
-                 (QStringList{u"http://r0/?q=a.ru"_s, u"http://r1/?q=b.ru"_s, u"http://r0/?q=c.ru"_s}));
+        browsers[1]->arrive(about(u"b.ru"_s, kFreeRow1));
+        QTRY_COMPARE(browser->visits.size(), 2);
+        QCOMPARE(browser->visits.last(), u"http://r0/?q=c.ru"_s);
         QVERIFY(w->timerPodbor->isActive());
-        tick();
+        browser->arrive(about(u"c.ru"_s, kFreeRow0));
+        // The last answer ends the run.
         QVERIFY(!w->timerPodbor->isActive());
         QVERIFY(w->ProgressBar1->isHidden());
         QCOMPARE(w->zanat->names(), QStringList{u"a.ru"_s});
         QCOMPARE(w->svobod->names(), (QStringList{u"b.ru"_s, u"c.ru"_s}));
         QCOMPARE(w->List1->count(), 0);
-        QCOMPARE(w->Command1->text(), noReport ? u"Остановить подбор"_s : u"Подбор"_s);
+        QCOMPARE(w->Command1->text(), u"Подбор"_s);
         QCOMPARE(QFile::exists(Paths::reportPageFile()), !noReport);
-        // Without a report the press stops the run; after one it starts on an
-        // empty list, and says so.
-        desktop->messages.clear();
+        QVERIFY(desktop->messages.isEmpty());
+        // No window of the program had the focus: the desktop is told.
+        QCOMPARE(notices.shown.size(), 1);
+        QCOMPARE(notices.shown.first().notice.body, u"Свободны: 2, заняты: 1, с ошибками: 0"_s);
+        // A press on the empty list says so.
         press();
         QCOMPARE(w->Command1->text(), u"Подбор"_s);
         QVERIFY(!w->timerPodbor->isActive());
-        if (noReport) {
-            QVERIFY(desktop->messages.isEmpty());
-        } else {
-            QCOMPARE(desktop->messages.size(), 1);
-            QCOMPARE(desktop->messages.first().kind, u"error"_s);
-            QCOMPARE(desktop->messages.first().title, u"Error"_s);
-            QCOMPARE(desktop->messages.first().text, u"Вы не сформировали список доменных имён"_s);
-        }
+        QCOMPARE(desktop->messages.size(), 1);
+        QCOMPARE(desktop->messages.first().kind, u"error"_s);
+        QCOMPARE(desktop->messages.first().text, u"Вы не сформировали список доменных имён"_s);
     }
 
-    void anUnclassifiedCandidateIsVisitedAgain()
+    void aNameWithoutProofStaysWithItsReason()
     {
         w->List1->setNames({u"a.ru"_s, u"b.ru"_s});
         press();
-        for (int i = 0; i < 3; ++i)
-            tick();
-        browser->arrive(about(u"b.ru"_s, kFreeRow1));
-        tick();
-        tick();
-        QCOMPARE(browser->visits, (QStringList{u"http://r0/?q=a.ru"_s, u"http://r1/?q=b.ru"_s,
-                                               u"http://r0/?q=a.ru"_s}));
-        tick();
+        browser->arrive(about(u"a.ru"_s, u"Загрузка…"_s));
+        browsers[1]->arrive(about(u"b.ru"_s, kFreeRow1));
         QVERIFY(!w->timerPodbor->isActive());
         QCOMPARE(w->List1->names(), QStringList{u"a.ru"_s});
         QCOMPARE(w->svobod->names(), QStringList{u"b.ru"_s});
+        const QString why = w->List1->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+        QVERIFY2(why.startsWith(u"на странице нет ответа"_s), qPrintable(why));
+        QVERIFY(w->svobod->model()->index(0, 0).data(Qt::ToolTipRole).toString().startsWith(u"r1: страница"_s));
+        // "Подбор" over the leftover name checks it again.
+        w->timerPodbor->setInterval(10);
+        press();
+        QVERIFY(w->timerPodbor->isActive());
+        QTRY_VERIFY(loading());
+        FakeBrowser *again = loading();
+        again->arrive(about(u"a.ru"_s, again == browser ? kTakenRow0 : u"К сожалению, занят"_s));
+        QCOMPARE(w->zanat->names(), QStringList{u"a.ru"_s});
+        QVERIFY(!w->timerPodbor->isActive());
     }
 
-    void oneCandidateEndsAtTheFirstTickAndLatePagesStillCount()
+    void theRunWaitsForItsLastPage()
     {
         w->List1->setNames({u"a.ru"_s});
         press();
-        tick();
-        QVERIFY(!w->timerPodbor->isActive());
+        for (int i = 0; i < 5; ++i)
+            tick();
+        QVERIFY(w->timerPodbor->isActive());
+        QCOMPARE(w->Command1->text(), u"Остановить подбор"_s);
         browser->arrive(about(u"a.ru"_s, kFreeRow0));
         QCOMPARE(w->svobod->names(), QStringList{u"a.ru"_s});
+        QVERIFY(!w->timerPodbor->isActive());
     }
 
-    void aSecondRunAdvancesAtItsSecondTickAndKeepsTheBar()
+    void aSecondRunKeepsTheBar()
     {
+        w->timerPodbor->setInterval(10);
         w->List1->setNames({u"a.ru"_s, u"b.ru"_s});
         press();
-        for (int i = 0; i < 3; ++i)
-            tick();
-        QCOMPARE(browser->visits.size(), 2);
+        browser->arrive(about(u"a.ru"_s, kTakenRow0));
+        browsers[1]->arrive(about(u"b.ru"_s, u"К сожалению, занят"_s));
         QCOMPARE(w->ProgressBar1->value(), 1);
-        tick(); // b is the last entry: the run ends
         QVERIFY(!w->timerPodbor->isActive());
-        press(); // caption was left at "Остановить подбор": this stops
-        QCOMPARE(w->checkRun()->tickCounter(), 1);
 
-        w->List1->setNames({u"a.ru"_s, u"b.ru"_s, u"c.ru"_s});
+        w->List1->setNames({u"c.ru"_s, u"d.ru"_s, u"e.ru"_s});
         press();
-        tick();
-        QCOMPARE(browser->visits.size(), 3);
-        tick();
-        QCOMPARE(browser->visits.size(), 4);
-        QCOMPARE(w->ProgressBar1->value(), 2);
         QCOMPARE(w->ProgressBar1->maximum(), 2);
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY(loading());
+            FakeBrowser *b = loading();
+            const QString visit = b->visits.last();
+            b->arrive(about(visit.mid(visit.indexOf(u'=') + 1), b == browser ? kTakenRow0 : u"К сожалению, занят"_s));
+        }
+        QCOMPARE(w->zanat->names().size(), 5);
+        QCOMPARE(w->ProgressBar1->value(), 2);
+    }
+
+    void offlineTheLabelSaysTheRegistriesDecide()
+    {
+        // The shipped default: page and registry, rows that check themselves.
+        QSettings(CheckSettings::file(), QSettings::IniFormat).setValue(u"check/source"_s, 0);
+        w->applySettings();
+        RegistrarTable checked({{u"http://r0/?q="_s, u"r"_s, u"s"_s, u"Домен зан"_s, u"Доменное имя свобо"_s, u"known.ru"_s}});
+        browsers.clear();
+        w->setRegistrarTable(&checked, [this] {
+            browsers.append(new FakeBrowser);
+            return browsers.last();
+        });
+        auto *registry = new FakeSource(CheckSource::Role::Registry, FakeSource::info(u"reg"_s), w->clock(),
+                                        [](const QString &) { return Answer{Answer::Free, u"не зарегистрирован"_s}; });
+        w->setRegistrySources({registry});
+        w->Check3->setChecked(true);
+        w->timerPodbor->setInterval(5);
+        w->List1->setNames({u"a.ru"_s, u"b.com"_s});
+        press();
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY(loading());
+            loading()->deliver([] {
+                PageLoad p;
+                p.delivery = Delivery::Broken;
+                p.reason = u"сервер не найден"_s;
+                return p;
+            }());
+        }
+        QTRY_VERIFY(!w->timerPodbor->isActive());
+        QCOMPARE(w->svobod->names(), (QStringList{u"a.ru"_s, u"b.com"_s}));
+        QVERIFY2(w->Label10->text().startsWith(u"Страницы регистраторов не отвечают: проверка по реестрам"_s),
+                 qPrintable(w->Label10->text()));
+        QCOMPARE(desktop->messages.size(), 1); // one summary, at the end
+        QVERIFY(desktop->messages.first().text.contains(u"r0 не отвечает"_s));
     }
 };
 

@@ -93,8 +93,7 @@ private slots:
             FakeDesktop desktop;
             MainWindow main;
             SelectionWindow *w = main.showSelection();
-            w->setBrowser(new FakeBrowser(w));
-            w->setRegistrarTable(&table);
+            w->setRegistrarTable(&table, [] { return new FakeBrowser; });
             w->List1->setNames({u"a.ru"_s, u"b.ru"_s});
             w->Command1->click();
             QCOMPARE(w->Command1->text(), u"Остановить подбор"_s);

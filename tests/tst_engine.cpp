@@ -1,26 +1,41 @@
-// The rules of the check engine, without any window: what a page proves,
-// which name a verdict lands on, the self-check of each registrar row, the
-// pause on a limiting service, and the journal that outlives a crash.
+// The check engine without any window: what a page proves and of which
+// name, the rules of a domain name, the rule table that turns evidence into a
+// verdict, each source's queue, pace and health, and runs over fake sources
+// on a fake clock: answers tied to their questions, runs that always end.
 #include "checking/check_engine.h"
 #include "checking/classification.h"
+#include "checking/domain_name.h"
 #include "checking/page_reading.h"
+#include "checking/page_source.h"
 #include "checking/registrar_table.h"
 #include "checking/run_journal.h"
+#include "checking/verdict_rules.h"
 #include "common/cp1251.h"
+#include "common/name_list.h"
+#include "common/paths.h"
 #include "support/fake_browser.h"
 #include "support/fake_clock.h"
 #include "support/fake_desktop.h"
+#include "support/fake_source.h"
 #include "support/program_folder.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using Classification::Outcome;
 using List = CheckEngine::List;
+using Role = CheckSource::Role;
+using VerdictRules::Decision;
+using VerdictRules::Evidence;
 
 Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(PageLoad)
+Q_DECLARE_METATYPE(CheckSettings::Mode)
+Q_DECLARE_METATYPE(Decision::Kind)
+Q_DECLARE_METATYPE(QList<Evidence>)
 
 namespace {
 
@@ -29,12 +44,10 @@ const QString kFree0 = u"Доменное имя свобо"_s;
 const QString kTaken1 = u"К сожален"_s;
 const QString kFree1 = u"Поздравля"_s;
 
-QList<RegistrarTable::Row> rows(bool selfCheck)
+RegistrarTable::Row row(int n, const QString &knownTaken = {})
 {
-    const QString taken = selfCheck ? u"known-taken.ru"_s : QString();
-    const QString free = selfCheck ? u"known-free.ru"_s : QString();
-    return {{u"http://r0.test/?q="_s, u"http://reg/?d="_s, u"&Next=1"_s, kTaken0, kFree0, taken, free},
-            {u"http://r1.test/?q="_s, u"http://reg/?d="_s, u"&Next=1"_s, kTaken1, kFree1, taken, free}};
+    return n == 0 ? RegistrarTable::Row{u"http://r0.test/?q="_s, u"http://reg/?d="_s, u"&Next=1"_s, kTaken0, kFree0, knownTaken}
+                  : RegistrarTable::Row{u"http://r1.test/?q="_s, u"http://reg/?d="_s, u"&Next=1"_s, kTaken1, kFree1, knownTaken};
 }
 
 QString about(const QString &name, const QString &text)
@@ -51,6 +64,25 @@ PageLoad whole(const QString &markup)
     return p;
 }
 
+PageLoad brokenLoad(const QString &reason)
+{
+    PageLoad p;
+    p.delivery = Delivery::Broken;
+    p.reason = reason;
+    p.markup = u"<h1>Сервер не найден</h1>"_s;
+    return p;
+}
+
+Evidence said(Role role, Answer::Kind kind, const QString &detail = {})
+{
+    return {role, kind, u"s"_s, detail, 0};
+}
+
+Answer answer(Answer::Kind kind, int retryAfter = -1)
+{
+    return {kind, u"ответ"_s, retryAfter};
+}
+
 } // namespace
 
 class TestEngine : public QObject
@@ -59,49 +91,55 @@ class TestEngine : public QObject
 
     ProgramFolder *folder = nullptr;
     FakeDesktop *desktop = nullptr;
-    FakeBrowser *browser = nullptr;
     FakeClock *clock = nullptr;
-    RegistrarTable *table = nullptr;
     CheckEngine *engine = nullptr;
 
-    void makeEngine(bool selfCheck)
+    void makeEngine()
     {
         delete engine;
-        delete table;
-        table = new RegistrarTable(rows(selfCheck));
-        engine = new CheckEngine(*table, *browser, *clock);
+        engine = new CheckEngine(*clock);
+    }
+    // A registrar page row on a fake browser of its own.
+    PageSource *page(int n, FakeBrowser **browser, const QString &knownTaken = {})
+    {
+        *browser = new FakeBrowser;
+        return new PageSource(row(n, knownTaken), *browser, *clock, engine);
+    }
+    FakeSource *registry(FakeSource::Rule rule = {}, const QString &knownTaken = {}, const QString &id = u"reg"_s)
+    {
+        return new FakeSource(Role::Registry, FakeSource::info(id, {}, knownTaken), *clock, std::move(rule), engine);
+    }
+    void use(const QList<CheckSource *> &sources, CheckSettings::Mode mode, bool dnsFirst = false)
+    {
+        engine->setSources(sources);
+        CheckSettings settings;
+        settings.mode = mode;
+        settings.dnsFirst = dnsFirst;
+        engine->setSettings(settings);
     }
     void setCandidates(const QStringList &names) { engine->model(List::Candidates)->reset(names); }
     QStringList candidates() const { return engine->names(List::Candidates); }
-    void ticks(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            engine->tick();
-    }
-    // The page of the newest load, about the name it was loaded for.
-    void answer(const QString &marker)
+    // The page of the browser's newest load, about the name it was loaded for.
+    static void answerPage(FakeBrowser *browser, const QString &marker)
     {
         const QString address = browser->visits.last();
         browser->arrive(about(address.mid(address.indexOf(u'=') + 1), marker));
     }
+    static Answer::Kind byName(const QString &name) { return name.startsWith(u't') ? Answer::Taken : Answer::Free; }
 
 private slots:
     void init()
     {
         folder = new ProgramFolder({u"temp"_s});
         desktop = new FakeDesktop;
-        browser = new FakeBrowser;
         clock = new FakeClock;
-        makeEngine(false);
+        makeEngine();
     }
     void cleanup()
     {
         delete engine;
         engine = nullptr;
-        delete table;
-        table = nullptr;
         delete clock;
-        delete browser;
         delete desktop;
         delete folder;
     }
@@ -139,6 +177,49 @@ private slots:
         row("a captcha page", whole(about(c, u"Введите код с картинки. Доменное имя свободно для заказа"_s)), kTaken0, kFree0, Outcome::Blocked);
         row("a maintenance page starting like the taken marker",
             whole(about(c, u"К сожалению, сервис временно недоступен"_s)), kTaken1, kFree1, Outcome::Blocked);
+
+        // The words are there, but not about the candidate: no verdict.
+        const QString free = u"Доменное имя свободно"_s;
+        row("the name in the title only",
+            whole(u"<html><head><title>Whois cand.ru</title></head><body><p>Доменное имя свободно</p></body></html>"_s),
+            kTaken0, kFree0, Outcome::NoAnswer);
+        row("the name in a form field only",
+            whole(u"<form><textarea>cand.ru</textarea><select><option>cand.ru</option></select></form>"
+                  u"<p>Доменное имя свободно</p>"_s), kTaken0, kFree0, Outcome::NoAnswer);
+        row("the verdict in a hidden block",
+            whole(u"<h1>Whois cand.ru</h1><div hidden><p>Доменное имя свободно</p></div><p>Информация</p>"_s),
+            kTaken0, kFree0, Outcome::NoAnswer);
+        row("the verdict in a display:none block",
+            whole(u"<h1>Whois cand.ru</h1><div style=\"color: red; display : none\"><div>x</div>"
+                  u"Доменное имя свободно</div>"_s), kTaken0, kFree0, Outcome::NoAnswer);
+        row("the verdict in a visibility:hidden template",
+            whole(u"<h1>cand.ru</h1><span style='visibility:hidden'>Доменное имя свободно</span>"_s),
+            kTaken0, kFree0, Outcome::NoAnswer);
+        row("the verdict in a script",
+            whole(u"<h1>cand.ru</h1><script>show('Доменное имя свободно')</script><p>Подождите</p>"_s),
+            kTaken0, kFree0, Outcome::NoAnswer);
+        row("the verdict in a comment",
+            whole(u"<h1>cand.ru</h1><!-- <p>Домен занят</p> --><p>Подождите</p>"_s), kTaken0, kFree0, Outcome::NoAnswer);
+        row("the verdict in another name's block",
+            whole(u"<h1>Whois cand.ru</h1><p>Проверяем…</p><ul><li>cand.com — Доменное имя свободно</li></ul>"_s),
+            kTaken0, kFree0, Outcome::NoAnswer);
+        row("another name between the name and the verdict",
+            whole(u"<h1>cand.ru</h1><p>Похожее имя cand-shop.ru: Доменное имя свободно</p>"_s),
+            kTaken0, kFree0, Outcome::NoAnswer);
+        row("a site-wide banner above the answer",
+            whole(u"<div class=top>Поздравляем! Скидки на хостинг</div><h1>Whois cand.ru</h1><p>Загрузка</p>"_s),
+            kTaken1, kFree1, Outcome::NoAnswer);
+        row("a taken widget about someone else's name",
+            whole(u"<h1>cand.ru</h1><p>Доменное имя свободно</p><aside><p>other.ru</p><p>Домен занят</p></aside>"_s),
+            kTaken0, kFree0, Outcome::Free);
+        row("a hidden captcha template does not pause",
+            whole(u"<h1>cand.ru</h1><p>Домен занят</p><div hidden>Введите код с картинки</div>"
+                  u"<script>var t='попробуйте позже';</script>"_s), kTaken0, kFree0, Outcome::Taken);
+        row("the verdict in the same row as the name",
+            whole(u"<table><tr><td>cand.ru</td><td>Доменное имя свободно</td></tr></table>"_s),
+            kTaken0, kFree0, Outcome::Free);
+        row("the verdict before the name in one paragraph",
+            whole(u"<p>"_s + free + u": cand.ru</p>"_s), kTaken0, kFree0, Outcome::Free);
 
         PageLoad broken = whole(about(c, u"Доменное имя свободно"_s));
         broken.delivery = Delivery::Broken;
@@ -182,6 +263,11 @@ private slots:
         QTest::newRow("a quote in a bare value does not swallow the page")
             << u"<a href=x'y>one</a> two"_s << u"one two"_s;
         QTest::newRow("an unknown entity stays") << u"&nosuch; &#;"_s << u"&nosuch; &#;"_s;
+        QTest::newRow("the title, hidden elements and form text out")
+            << u"<title>T</title><p hidden>h</p><div style=\"display:none\">d<div>x</div>y</div>"
+               u"<textarea>t</textarea><select><option>o</select><input value=i>v"_s << u"v"_s;
+        QTest::newRow("a word named hidden in a class hides nothing")
+            << u"<p class=\"a hidden b\">shown</p>"_s << u"shown"_s;
     }
     void visibleText()
     {
@@ -210,21 +296,167 @@ private slots:
         QVERIFY(PageReading::decode(body, contentType).contains(u"Доменное имя свободно"_s));
     }
 
+
+    void domainNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ace"); // empty: invalid
+        QTest::addColumn<QString>("reason");
+        auto ok = [](const char *tag, const QString &name, const QString &ace) { QTest::newRow(tag) << name << ace << QString(); };
+        auto bad = [](const char *tag, const QString &name, const QString &reason) { QTest::newRow(tag) << name << QString() << reason; };
+        ok("plain", u"Example.RU"_s, u"example.ru"_s);
+        ok("inner hyphens and digits", u"a-1-b.com"_s, u"a-1-b.com"_s);
+        ok("63 characters", QString(63, u'a') + u".net"_s, QString(63, u'a') + u".net"_s);
+        ok("Cyrillic under рф", u"Пример.рф"_s, u"xn--e1afmkfd.xn--p1ai"_s);
+        ok("рф in its ASCII form", u"xn--e1afmkfd.xn--p1ai"_s, u"xn--e1afmkfd.xn--p1ai"_s);
+        bad("two labels", u"www.example.com"_s, u"недопустимое имя: имя из нескольких меток"_s);
+        bad("leading hyphen", u"-a.ru"_s, u"недопустимое имя: дефис в начале или в конце метки"_s);
+        bad("trailing hyphen", u"a-.ru"_s, u"недопустимое имя: дефис в начале или в конце метки"_s);
+        bad("underscore", u"a_b.ru"_s, u"недопустимое имя: недопустимый символ «_»"_s);
+        bad("64 characters", QString(64, u'a') + u".ru"_s, u"недопустимое имя: метка длиннее 63 символов"_s);
+        bad("a space", u"my shop.ru"_s, u"недопустимое имя: пробел в имени"_s);
+        bad("Cyrillic under ru", u"пример.ru"_s, u"недопустимое имя: кириллица допустима только в зоне .рф"_s);
+        bad("a byte-order mark read as text", u"п»їexample.ru"_s, u"недопустимое имя: кириллица допустима только в зоне .рф"_s);
+        bad("a byte-order mark", u"\uFEFFexample.ru"_s, u"недопустимое имя: недопустимый символ «\uFEFF»"_s);
+        bad("a zone not served", u"example.xyz"_s, u"недопустимое имя: зона .xyz не обслуживается"_s);
+        bad("no zone", u"example"_s, u"недопустимое имя: нет зоны"_s);
+        bad("empty label", u".ru"_s, u"недопустимое имя: пустая метка"_s);
+        bad("Latin under рф", u"example.рф"_s, u"недопустимое имя: в зоне .рф имя пишется кириллицей"_s);
+        bad("hyphens in third and fourth place", u"ab--cd.com"_s, u"недопустимое имя: дефисы на третьем и четвёртом местах"_s);
+        bad("a NUL", u"a\0b.ru"_s, u"недопустимое имя: управляющий символ в имени"_s);
+        bad("markup", u"<b>a</b>.ru"_s, u"недопустимое имя: недопустимый символ «<»"_s);
+    }
+    void domainNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, ace);
+        QFETCH(QString, reason);
+        const DomainName::Check check = DomainName::check(name);
+        QCOMPARE(check.valid, !ace.isEmpty());
+        QCOMPARE(check.valid ? check.ace : QString(), ace);
+        QCOMPARE(check.reason, reason);
+    }
+
+    void rules_data()
+    {
+        QTest::addColumn<CheckSettings::Mode>("mode");
+        QTest::addColumn<bool>("dnsFirst");
+        QTest::addColumn<bool>("pagesInService");
+        QTest::addColumn<QList<Evidence>>("evidence");
+        QTest::addColumn<Decision::Kind>("kind");
+        QTest::addColumn<int>("step"); // for Ask
+        const auto both = CheckSettings::PageAndRegistry;
+        const auto alone = CheckSettings::RegistryOnly;
+        const auto page = CheckSettings::PageOnly;
+        const int dnsStep = int(VerdictRules::Step::Dns), pageStep = int(VerdictRules::Step::Page),
+                  regStep = int(VerdictRules::Step::Registry);
+        auto row = [](const char *tag, CheckSettings::Mode mode, bool dns, bool pages, QList<Evidence> e,
+                      Decision::Kind kind, int step = -1) { QTest::newRow(tag) << mode << dns << pages << e << kind << step; };
+        using A = Answer;
+        row("default: the page first", both, false, true, {}, Decision::Ask, pageStep);
+        row("default: the DNS before the page", both, true, true, {}, Decision::Ask, dnsStep);
+        row("delegated is taken", both, true, true, {said(Role::Dns, A::Taken)}, Decision::Taken);
+        row("not delegated goes on to the page", both, true, true, {said(Role::Dns, A::Free)}, Decision::Ask, pageStep);
+        row("a silent DNS goes on too", alone, true, true, {said(Role::Dns, A::Broken)}, Decision::Ask, regStep);
+        row("page taken is taken", both, false, true, {said(Role::Page, A::Taken)}, Decision::Taken);
+        row("page free asks the registry", both, false, true, {said(Role::Page, A::Free)}, Decision::Ask, regStep);
+        row("page free, not registered: free", both, false, true,
+            {said(Role::Page, A::Free), said(Role::Registry, A::Free)}, Decision::Free);
+        row("page free, registered: taken", both, false, true,
+            {said(Role::Page, A::Free), said(Role::Registry, A::Taken)}, Decision::Taken);
+        row("registered beats a free page in page-only order too", page, false, true,
+            {said(Role::Page, A::Free), said(Role::Registry, A::Taken)}, Decision::Taken);
+        row("page free, the registry silent once: asked again", both, false, true,
+            {said(Role::Page, A::Free), said(Role::Registry, A::Broken)}, Decision::Ask, regStep);
+        row("page free, the registry silent three times: stays", both, false, true,
+            {said(Role::Page, A::Free), said(Role::Registry, A::Broken), said(Role::Registry, A::NoProof),
+             said(Role::Registry, A::Broken)}, Decision::Stays);
+        row("page free, no registry for the zone: stays", both, false, true,
+            {said(Role::Page, A::Free), said(Role::Registry, A::Unserved)}, Decision::Stays);
+        row("a page that proves nothing: stays", both, false, true, {said(Role::Page, A::NoProof)}, Decision::Stays);
+        row("a broken load: failed", both, false, true, {said(Role::Page, A::Broken)}, Decision::Failed);
+        row("no page left: the registry alone", both, false, false, {}, Decision::Ask, regStep);
+        row("the page's question came back: the registry alone", both, false, false,
+            {said(Role::Page, A::Unserved)}, Decision::Ask, regStep);
+        row("the page's question came back, another row left: the page", both, false, true,
+            {said(Role::Page, A::Unserved)}, Decision::Ask, pageStep);
+        row("no page left, not registered: free", both, false, false, {said(Role::Registry, A::Free)}, Decision::Free);
+        row("registry alone: asks the registry", alone, false, true, {}, Decision::Ask, regStep);
+        row("registry alone: not registered is free", alone, false, true, {said(Role::Registry, A::Free)}, Decision::Free);
+        row("registry alone: registered is taken", alone, false, true, {said(Role::Registry, A::Taken)}, Decision::Taken);
+        row("registry alone: no source for the zone", alone, false, true, {said(Role::Registry, A::Unserved)}, Decision::Stays);
+        row("page only: never the DNS", page, true, true, {}, Decision::Ask, pageStep);
+        row("page only: page free is free", page, false, true, {said(Role::Page, A::Free)}, Decision::Free);
+        row("page only: page taken", page, false, true, {said(Role::Page, A::Taken)}, Decision::Taken);
+        row("page only: no page left", page, false, false, {said(Role::Page, A::Unserved)}, Decision::Stays);
+        row("page only: a broken load", page, false, true, {said(Role::Page, A::Broken)}, Decision::Failed);
+    }
+    void rules()
+    {
+        QFETCH(CheckSettings::Mode, mode);
+        QFETCH(bool, dnsFirst);
+        QFETCH(bool, pagesInService);
+        QFETCH(QList<Evidence>, evidence);
+        QFETCH(Decision::Kind, kind);
+        QFETCH(int, step);
+        const Decision d = VerdictRules::decide({mode, dnsFirst, pagesInService, {}, evidence});
+        QCOMPARE(d.kind, kind);
+        if (kind == Decision::Ask)
+            QCOMPARE(int(d.step), step);
+        if (kind == Decision::Stays || kind == Decision::Failed)
+            QVERIFY(!d.reason.isEmpty());
+        // An invalid name fails whatever anyone said.
+        const Decision invalid = VerdictRules::decide({mode, dnsFirst, pagesInService, u"недопустимое имя: x"_s, evidence});
+        QCOMPARE(invalid.kind, Decision::Failed);
+        QVERIFY(invalid.leaves);
+    }
+
+    void invalidNamesFailBeforeAnyQuestion_data()
+    {
+        QTest::addColumn<CheckSettings::Mode>("mode");
+        QTest::newRow("page and registry") << CheckSettings::PageAndRegistry;
+        QTest::newRow("registry alone") << CheckSettings::RegistryOnly;
+        QTest::newRow("page alone") << CheckSettings::PageOnly;
+    }
+    void invalidNamesFailBeforeAnyQuestion()
+    {
+        QFETCH(CheckSettings::Mode, mode);
+        FakeBrowser *browser = nullptr;
+        PageSource *pages = page(0, &browser);
+        // Sources that call everything free: only the rules keep these names out.
+        FakeSource *reg = registry([](const QString &) { return answer(Answer::Free); });
+        FakeSource *dns = new FakeSource(Role::Dns, FakeSource::info(u"dns"_s), *clock,
+                                         [](const QString &) { return answer(Answer::Free); }, engine);
+        use({pages, reg, dns}, mode, true);
+        const QStringList invalid{u"www.example.com"_s, u"-a.ru"_s, u"a_b.ru"_s, QString(64, u'x') + u".ru"_s,
+                                  u"my shop.ru"_s, u"пример.ru"_s, u"п»їexample.ru"_s};
+        setCandidates(invalid);
+        engine->press();
+        QVERIFY(browser->visits.isEmpty());
+        QVERIFY(reg->asked.isEmpty() && dns->asked.isEmpty());
+        QCOMPARE(engine->names(List::Failed), invalid);
+        QVERIFY(engine->names(List::Free).isEmpty());
+        QVERIFY(candidates().isEmpty());
+        QVERIFY(engine->model(List::Failed)->tip(u"-a.ru"_s).startsWith(u"недопустимое имя: дефис"_s));
+        engine->tick();
+        QCOMPARE(engine->caption(), u"Подбор"_s); // and the run is over
+    }
+
     void verdictsLandOnTheirOwnName_data()
     {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QStringList>("free");
         QTest::addColumn<QStringList>("left");
+        const QStringList abc{u"a.ru"_s, u"b.ru"_s, u"c.ru"_s};
         const QStringList bc{u"b.ru"_s, u"c.ru"_s};
         QTest::newRow("nothing") << u"nothing"_s << QStringList{u"a.ru"_s} << bc;
         QTest::newRow("another entry selected") << u"select b"_s << QStringList{u"a.ru"_s} << bc;
         QTest::newRow("the last entry selected, as an export does") << u"select last"_s << QStringList{u"a.ru"_s} << bc;
-        QTest::newRow("the run stopped: a late page still counts") << u"stop"_s << QStringList{u"a.ru"_s} << bc;
+        QTest::newRow("the run stopped: a late page counts for nothing") << u"stop"_s << QStringList() << abc;
         QTest::newRow("the list replaced, a kept") << u"replace keeping"_s << QStringList{u"a.ru"_s}
                                                   << QStringList{u"c.ru"_s, u"d.ru"_s};
         QTest::newRow("a deleted") << u"delete"_s << QStringList() << bc;
-        QTest::newRow("the list replaced without a") << u"replace"_s << QStringList()
-                                                     << QStringList{u"d.ru"_s};
+        QTest::newRow("the list replaced without a") << u"replace"_s << QStringList() << QStringList{u"d.ru"_s};
         QTest::newRow("the list cleared") << u"clear"_s << QStringList() << QStringList();
     }
     void verdictsLandOnTheirOwnName()
@@ -232,8 +464,11 @@ private slots:
         QFETCH(QString, meanwhile);
         QFETCH(QStringList, free);
         QFETCH(QStringList, left);
+        FakeBrowser *browser = nullptr;
+        use({page(0, &browser)}, CheckSettings::PageOnly);
         setCandidates({u"a.ru"_s, u"b.ru"_s, u"c.ru"_s});
         engine->press();
+        QCOMPARE(browser->visits, QStringList{u"http://r0.test/?q=a.ru"_s});
         const quint64 loadOfA = browser->lastId;
         NameListModel *list = engine->model(List::Candidates);
         QItemSelectionModel *cursor = engine->selection(List::Candidates);
@@ -257,147 +492,313 @@ private slots:
         QVERIFY(engine->names(List::Taken).isEmpty());
     }
 
-    void aPageOfAnAbandonedLoadChangesNothing()
+    void aStopAbortsTheQuestionStillOut()
     {
+        // A registry question is out when the user stops and starts again:
+        // its late answer lands nowhere, and the new run ends.
+        FakeSource *reg = registry();
+        use({reg}, CheckSettings::RegistryOnly);
         setCandidates({u"a.ru"_s, u"b.ru"_s});
         engine->press();
-        const quint64 loadOfA = browser->lastId;
-        ticks(3); // b's page is asked for; a's load is abandoned
-        QCOMPARE(browser->visits.size(), 2);
-        browser->arriveFor(loadOfA, about(u"a.ru"_s, u"Доменное имя свободно"_s));
+        QCOMPARE(reg->asked, QStringList{u"a.ru"_s});
+        const quint64 old = reg->tokens.last();
+        engine->press(); // stop
+        QVERIFY(reg->cancelled > 0);
+        QVERIFY(!reg->busy());
+        engine->press(); // and start again
+        QCOMPARE(reg->asked, (QStringList{u"a.ru"_s, u"a.ru"_s}));
+        reg->answerToken(old, answer(Answer::Free));
         QVERIFY(engine->names(List::Free).isEmpty());
         QCOMPARE(candidates(), (QStringList{u"a.ru"_s, u"b.ru"_s}));
-        answer(u"Поздравляем!"_s); // b's own page, on row 1
+        QVERIFY(reg->answer(answer(Answer::Taken), u"a.ru"_s));
+        QVERIFY(reg->answer(answer(Answer::Free), u"b.ru"_s));
+        QCOMPARE(engine->names(List::Taken), QStringList{u"a.ru"_s});
         QCOMPARE(engine->names(List::Free), QStringList{u"b.ru"_s});
-    }
-
-    void aFailedNameIsNeverAlsoSorted()
-    {
-        setCandidates({u"a.ru"_s});
-        engine->press();
-        PageLoad cut = whole(about(u"a.ru"_s, u"Доменное имя свободно"_s));
-        cut.delivery = Delivery::Broken;
-        cut.reason = u"обрыв соединения"_s;
-        browser->deliver(cut);
-        QCOMPARE(engine->names(List::Failed), QStringList{u"a.ru"_s});
-        QVERIFY(engine->names(List::Free).isEmpty());
-        QCOMPARE(candidates(), QStringList{u"a.ru"_s});
-        QCOMPARE(clock->interval(), 1900);
-    }
-
-    void eachRowProvesItselfFirst()
-    {
-        makeEngine(true);
-        setCandidates({u"a.ru"_s});
-        engine->press();
-        // Known taken and free names on both rows come before the first candidate.
-        for (int i = 0; i < 4; ++i) {
-            const QString &visit = browser->visits.last();
-            answer(visit.contains(u"known-taken"_s) ? (visit.contains(u"r0."_s) ? u"Домен занят"_s : u"К сожалению, занят"_s)
-                                                    : (visit.contains(u"r0."_s) ? u"Доменное имя свободно"_s : u"Поздравляем!"_s));
-            ticks(i == 0 ? 3 : 2);
-        }
-        QCOMPARE(browser->visits,
-                 (QStringList{u"http://r0.test/?q=known-taken.ru"_s, u"http://r1.test/?q=known-taken.ru"_s,
-                              u"http://r0.test/?q=known-free.ru"_s, u"http://r1.test/?q=known-free.ru"_s,
-                              u"http://r0.test/?q=a.ru"_s}));
-        QVERIFY(engine->names(List::Taken).isEmpty() && engine->names(List::Free).isEmpty());
-        QCOMPARE(engine->progressValue(), 0); // the self-check is not the user's progress
-        answer(u"Доменное имя свободно"_s);
-        QCOMPARE(engine->names(List::Free), QStringList{u"a.ru"_s});
-        QVERIFY(desktop->messages.isEmpty());
-
-        // A page that proves nothing: that row checks itself again before its
-        // next name; the other row, still trusted, goes on with the names.
-        setCandidates({u"b.ru"_s, u"c.ru"_s, u"d.ru"_s});
-        ticks(2);
-        QCOMPARE(browser->visits.last(), u"http://r1.test/?q=b.ru"_s);
-        answer(u"ничего"_s);
-        QCOMPARE(engine->names(List::Candidates).size(), 3);
-        ticks(2);
-        QCOMPARE(browser->visits.last(), u"http://r0.test/?q=c.ru"_s);
-        answer(u"Домен занят"_s);
-        ticks(2);
-        QCOMPARE(browser->visits.last(), u"http://r1.test/?q=known-taken.ru"_s);
-    }
-
-    void aRowThatFailsItsSelfCheckGivesNoMoreVerdicts()
-    {
-        makeEngine(true);
-        setCandidates({u"a.ru"_s, u"b.ru"_s});
-        engine->press();
-        answer(u"Доменное имя свободно"_s); // row 0 calls its known taken name free
-        QVERIFY(!engine->rowTrusted(0));
-        QVERIFY(engine->rowTrusted(1));
-        QCOMPARE(desktop->messages.size(), 1);
-        QCOMPARE(desktop->messages.first().title, u"Подбор доменных имён"_s);
-        QVERIFY(desktop->messages.first().text.contains(u"r0.test"_s));
-        QVERIFY(desktop->messages.first().text.contains(u"ответил «свободно»"_s));
-        ticks(3);
-        QCOMPARE(browser->visits.last(), u"http://r1.test/?q=known-taken.ru"_s);
-        answer(u"К сожалению, занят"_s);
-        ticks(2);
-        QCOMPARE(browser->visits.last(), u"http://r1.test/?q=known-free.ru"_s); // row 0 is passed over
-        answer(u"Поздравляем!"_s);
-        ticks(2);
-        QCOMPARE(browser->visits.last(), u"http://r1.test/?q=a.ru"_s);
-
-        // Row 1 fails too: nothing is left, the run stops and says so.
-        makeEngine(true);
-        desktop->messages.clear();
-        setCandidates({u"a.ru"_s});
-        engine->press();
-        answer(u"ничего"_s); // no verdict on a known taken name
-        ticks(3);
-        answer(u"Поздравляем!"_s); // row 1 calls its known taken name free
-        QCOMPARE(engine->caption(), u"Подбор"_s);
+        QCOMPARE(engine->caption(), u"Подбор"_s); // the last answer ended the run
         QVERIFY(!clock->isActive());
-        QVERIFY(!engine->progressShown());
-        QCOMPARE(desktop->messages.size(), 3);
-        QCOMPARE(desktop->messages.last().text, u"Подбор остановлен: ни один сервис проверки не прошёл самопроверку."_s);
-        QCOMPARE(candidates(), QStringList{u"a.ru"_s});
     }
 
-    void aLimitingServiceIsPausedAndAskedAgain()
+    void aSourceWaitsOutThePausesItIsAsked()
     {
+        FakeSource *reg = registry();
+        use({reg}, CheckSettings::RegistryOnly);
+        setCandidates({u"a.ru"_s});
+        engine->press();
+        QVERIFY(reg->answer(answer(Answer::Pause, 30)));
+        QVERIFY(reg->pending.isEmpty());
+        QCOMPARE(reg->pauseLeft(), 30000);
+        clock->advance(29999);
+        QCOMPARE(reg->asked.size(), 1);
+        clock->advance(1);
+        QCOMPARE(reg->asked, (QStringList{u"a.ru"_s, u"a.ru"_s})); // the same name again, first
+        // Without Retry-After: a minute, doubling up to a quarter of an hour.
+        for (qint64 expected : {60000, 120000, 240000, 480000, 900000, 900000}) {
+            QVERIFY(reg->answer(answer(Answer::Pause)));
+            QCOMPARE(reg->pauseLeft(), expected);
+            clock->advance(expected);
+        }
+        // A proper answer sets the pause back to a minute.
+        QVERIFY(reg->answer(answer(Answer::Free)));
+        QCOMPARE(engine->names(List::Free), QStringList{u"a.ru"_s});
+        setCandidates({u"b.ru"_s});
+        engine->press();
+        QVERIFY(reg->answer(answer(Answer::Pause)));
+        QCOMPARE(reg->pauseLeft(), 60000);
+    }
+
+    void aSourceProvesItselfFirst_data()
+    {
+        QTest::addColumn<QList<int>>("selfCheck"); // its answers on the known names, in order
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<QString>("why");
+        using A = Answer;
+        QTest::newRow("right on both") << QList<int>{A::Taken, A::Free} << true << QString();
+        QTest::newRow("a taken name called free") << QList<int>{A::Free} << false << u"ответил «свободно»"_s;
+        QTest::newRow("a drawn free name called taken") << QList<int>{A::Taken, A::Taken} << false << u"ответил «занято»"_s;
+        QTest::newRow("no answer on the taken name") << QList<int>{A::NoProof} << false << u"не дал ответа"_s;
+        QTest::newRow("three loads that break") << QList<int>{A::Broken, A::Broken, A::Broken} << false << u"не отвечает"_s;
+        QTest::newRow("two loads that break, then right")
+            << QList<int>{A::Broken, A::Broken, A::Taken, A::Free} << true << QString();
+    }
+    void aSourceProvesItselfFirst()
+    {
+        QFETCH(QList<int>, selfCheck);
+        QFETCH(bool, trusted);
+        QFETCH(QString, why);
+        FakeSource *reg = registry({}, u"known.ru"_s);
+        use({reg}, CheckSettings::RegistryOnly);
+        setCandidates({u"a.ru"_s});
+        engine->press();
+        for (int kind : selfCheck)
+            QVERIFY(reg->answer(answer(Answer::Kind(kind))));
+        QCOMPARE(reg->asked.first(), u"known.ru"_s);
+        if (selfCheck.size() > 1 && trusted) {
+            const QString drawn = reg->asked.at(reg->asked.size() - 2);
+            QVERIFY(drawn.startsWith(u"tarvelin-"_s) && drawn.endsWith(u".ru"_s));
+            QCOMPARE(drawn, reg->knownFree());
+        }
+        QCOMPARE(reg->inService(), trusted);
+        if (trusted) {
+            QCOMPARE(reg->asked.last(), u"a.ru"_s);
+            return;
+        }
+        QVERIFY2(reg->outReason().contains(why), qPrintable(reg->outReason()));
+        // The name had no source left: it stays, with the reason, and the run ends.
+        QCOMPARE(candidates(), QStringList{u"a.ru"_s});
+        QVERIFY(engine->model(List::Candidates)->tip(u"a.ru"_s).contains(u"нет источника"_s));
+        QCOMPARE(engine->caption(), u"Подбор"_s);
+        QCOMPARE(desktop->messages.size(), 1); // nothing modal in the run, one summary at its end
+        QVERIFY(desktop->messages.first().text.contains(why));
+        // A new run draws a new free name.
+        const QString before = reg->knownFree();
+        engine->press();
+        QVERIFY(reg->inService());
+        QVERIFY(reg->knownFree() != before);
+    }
+
+    void offlineOrSilentPagesLeaveTheRegistriesToDecide_data()
+    {
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<bool>("registriesAnswer");
+        QTest::newRow("offline pages, registries answer") << u"offline"_s << true;
+        QTest::newRow("pages with no answer in their markup") << u"silent"_s << true;
+        QTest::newRow("offline altogether") << u"offline"_s << false;
+    }
+    void offlineOrSilentPagesLeaveTheRegistriesToDecide()
+    {
+        // The shipped default: page and registry, rows with their self-check.
+        QFETCH(QString, pages);
+        QFETCH(bool, registriesAnswer);
+        FakeBrowser *b0 = nullptr;
+        FakeBrowser *b1 = nullptr;
+        PageSource *p0 = page(0, &b0, u"known.ru"_s);
+        PageSource *p1 = page(1, &b1, u"known.ru"_s);
+        FakeSource *reg = registry([=](const QString &name) {
+            return registriesAnswer ? answer(byName(name)) : Answer{Answer::Broken, u"нет сети"_s};
+        });
+        use({p0, p1, reg}, CheckSettings::PageAndRegistry);
+        setCandidates({u"free1.ru"_s, u"taken1.ru"_s, u"free2.com"_s});
+        engine->press();
+        // Each row's self-check loads; offline it breaks three times, silent it proves nothing.
+        for (int attempt = 0; attempt < 3 && (p0->inService() || p1->inService()); ++attempt) {
+            for (FakeBrowser *b : {b0, b1})
+                if (!b->visits.isEmpty())
+                    b->deliver(pages == u"offline"_s ? brokenLoad(u"сервер не найден"_s)
+                                                     : whole(u"<div id=app></div><script>load()</script>"_s));
+            clock->advance(3600);
+        }
+        QVERIFY(!p0->inService() && !p1->inService());
+        QVERIFY2(engine->label().startsWith(CheckEngine::pagesGoneNotice()), qPrintable(engine->label()));
+        for (int i = 0; i < 10 && engine->running(); ++i) {
+            clock->advance(1000);
+            engine->tick();
+        }
+        QVERIFY(!engine->running());
+        QCOMPARE(engine->caption(), u"Подбор"_s);
+        QCOMPARE(desktop->messages.size(), 1); // the one summary, saying why
+        QVERIFY(desktop->messages.first().text.contains(u"r0.test"_s));
+        if (registriesAnswer) {
+            QCOMPARE(engine->names(List::Free), (QStringList{u"free1.ru"_s, u"free2.com"_s}));
+            QCOMPARE(engine->names(List::Taken), QStringList{u"taken1.ru"_s});
+            QVERIFY(candidates().isEmpty());
+        } else {
+            QVERIFY(engine->names(List::Free).isEmpty());
+            QCOMPARE(candidates().size(), 3);
+            QVERIFY(engine->model(List::Candidates)->tip(u"free1.ru"_s).contains(u"реестр: нет ответа"_s));
+        }
+    }
+
+    void theDnsSettlesDelegatedNamesFirst_data()
+    {
+        QTest::addColumn<bool>("dnsFirst");
+        QTest::newRow("DNS first") << true;
+        QTest::newRow("DNS off") << false;
+    }
+    void theDnsSettlesDelegatedNamesFirst()
+    {
+        QFETCH(bool, dnsFirst);
+        // Delegated names start with "t"; the DNS is silent on names starting with "x".
+        auto *dns = new FakeSource(Role::Dns, FakeSource::info(u"dns"_s), *clock, [](const QString &name) {
+            return name.startsWith(u'x') ? Answer{Answer::Broken, u"DNS: нет ответа"_s} : answer(byName(name));
+        }, engine);
+        FakeSource *reg = registry([](const QString &name) { return answer(byName(name)); });
+        use({dns, reg}, CheckSettings::RegistryOnly, dnsFirst);
+        setCandidates({u"t1.ru"_s, u"f1.ru"_s, u"x1.ru"_s});
+        engine->press();
+        QCOMPARE(dns->asked.size(), dnsFirst ? 3 : 0);
+        // Only what the DNS could not settle goes on; it never frees a name by itself.
+        const QStringList onward = dnsFirst ? QStringList{u"f1.ru"_s, u"x1.ru"_s}
+                                            : QStringList{u"t1.ru"_s, u"f1.ru"_s, u"x1.ru"_s};
+        QCOMPARE(reg->asked, onward);
+        QCOMPARE(engine->names(List::Taken), QStringList{u"t1.ru"_s});
+        QCOMPARE(engine->names(List::Free), (QStringList{u"f1.ru"_s, u"x1.ru"_s}));
+        QCOMPARE(engine->model(List::Taken)->tip(u"t1.ru"_s).startsWith(u"dns:"_s), dnsFirst);
+    }
+
+    void theRegistryHasTheLastWord()
+    {
+        FakeBrowser *browser = nullptr;
+        PageSource *rowSource = page(0, &browser, u"known.ru"_s);
+        FakeSource *reg = registry([](const QString &name) { return answer(byName(name)); });
+        use({rowSource, reg}, CheckSettings::PageAndRegistry);
+        setCandidates({u"taken1.ru"_s, u"free1.ru"_s});
+        engine->press();
+        answerPage(browser, u"Домен занят"_s);
+        clock->advance(3600);
+        answerPage(browser, u"Доменное имя свободно"_s);
+        clock->advance(3600);
+        QCOMPARE(browser->visits.last(), u"http://r0.test/?q=taken1.ru"_s);
+        // The page calls a registered name free: it is taken, and the page proves itself again.
+        answerPage(browser, u"Доменное имя свободно"_s);
+        QCOMPARE(engine->names(List::Taken), QStringList{u"taken1.ru"_s});
+        QVERIFY(engine->names(List::Failed).isEmpty());
+        const QString tip = engine->model(List::Taken)->tip(u"taken1.ru"_s);
+        QVERIFY2(tip.contains(u"r0.test: страница: «свободно»"_s) && tip.contains(u"reg: ответ"_s), qPrintable(tip));
+        clock->advance(3600);
+        QCOMPARE(browser->visits.last(), u"http://r0.test/?q=known.ru"_s);
+        answerPage(browser, u"Домен занят"_s);
+        clock->advance(3600);
+        QCOMPARE(browser->visits.last(), u"http://r0.test/?q="_s + rowSource->knownFree());
+        answerPage(browser, u"Доменное имя свободно"_s);
+        clock->advance(3600);
+        answerPage(browser, u"Доменное имя свободно"_s);
+        QCOMPARE(engine->names(List::Free), QStringList{u"free1.ru"_s});
+        QVERIFY(!engine->running());
+    }
+
+    void journalNotesWaitBehindConfirmationsAndEndWithTheRun()
+    {
+        FakeBrowser *b0 = nullptr;
+        FakeBrowser *b1 = nullptr;
+        PageSource *p0 = page(0, &b0);
+        PageSource *p1 = page(1, &b1);
+        FakeSource *reg = registry();
+        RunJournal journal(Paths::journalFile());
+        engine->setJournal(&journal);
+        use({p0, p1, reg}, CheckSettings::PageAndRegistry);
+        setCandidates({u"t1.ru"_s, u"t2.ru"_s, u"f1.ru"_s});
+        engine->press();
+        answerPage(b0, u"Домен занят"_s);       // t1 taken: a note for the journal
+        answerPage(b1, u"Поздравляем!"_s);      // t2 free on row 1: a confirmation
+        QCOMPARE(reg->asked, QStringList{u"t1.ru"_s}); // the note went first, the registry was idle
+        QVERIFY(reg->answer(answer(Answer::Taken), u"t1.ru"_s));
+        QCOMPARE(reg->asked.last(), u"t2.ru"_s);
+        clock->advance(3600);
+        answerPage(b0, u"Домен занят"_s);       // f1 taken too: its note waits behind t2
+        QVERIFY(reg->busy());
+        QVERIFY(reg->answer(answer(Answer::Taken), u"t2.ru"_s));
+        // The run is over; the note still waiting ends with it.
+        QCOMPARE(engine->caption(), u"Подбор"_s);
+        QVERIFY(!reg->busy());
+        int notes = 0;
+        for (const RunJournal::Verdict &v : journal.verdicts())
+            notes += v.note;
+        QCOMPARE(notes, 1);
+    }
+
+    void theRunEndsWithItsLastAnswer()
+    {
+        FakeBrowser *browser = nullptr;
+        RunJournal journal(Paths::journalFile());
+        engine->setJournal(&journal);
+        use({page(0, &browser)}, CheckSettings::PageOnly);
+        setCandidates({u"a.ru"_s});
+        engine->press();
+        for (int i = 0; i < 5; ++i)
+            engine->tick();
+        QVERIFY(engine->running()); // the page is still on its way
+        answerPage(browser, u"Доменное имя свободно"_s);
+        QVERIFY(!engine->running());
+        QCOMPARE(engine->names(List::Free), QStringList{u"a.ru"_s});
+        QCOMPARE(journal.verdicts().size(), 1);
+        QCOMPARE(journal.verdicts().first().source, u"r0.test"_s);
+    }
+
+    void pressingAgainChecksEveryLeftoverName()
+    {
+        FakeBrowser *browser = nullptr;
+        use({page(0, &browser)}, CheckSettings::PageOnly);
         setCandidates({u"a.ru"_s, u"b.ru"_s, u"c.ru"_s});
         engine->press();
-        PageLoad limited = whole(about(u"a.ru"_s, u"Too many requests"_s));
-        limited.delivery = Delivery::HttpError;
-        limited.status = 429;
-        limited.retryAfterSeconds = 30;
-        browser->deliver(limited);
-        QCOMPARE(engine->pauseLeft(0), 30000);
-        QCOMPARE(candidates(), (QStringList{u"a.ru"_s, u"b.ru"_s, u"c.ru"_s}));
-        ticks(3);
-        // Row 1 goes on meanwhile, and with the same name.
-        QCOMPARE(browser->visits.last(), u"http://r1.test/?q=a.ru"_s);
-        browser->deliver([&] { PageLoad p = limited; p.retryAfterSeconds = -1; return p; }());
-        QCOMPARE(engine->pauseLeft(1), 60000);
-        ticks(2);
-        QCOMPARE(browser->visits.size(), 2); // both wait
-        QCOMPARE(engine->label(), u"Пауза: сервис ограничил частоту запросов, осталось 30 с"_s);
-        clock->time += 30000;
-        ticks(1);
-        QCOMPARE(browser->visits.last(), u"http://r0.test/?q=a.ru"_s);
-        answer(u"Домен занят"_s);
-        QCOMPARE(engine->names(List::Taken), QStringList{u"a.ru"_s});
-
-        // Without Retry-After the pause doubles, up to a quarter of an hour;
-        // row 0's answer has set it back to a minute.
-        qint64 next[2] = {60000, 120000};
-        for (int i = 0; i < 12; ++i) {
-            clock->time += 1000000;
-            ticks(2);
-            PageLoad again = limited;
-            again.retryAfterSeconds = -1;
-            browser->deliver(again);
-            const int row = browser->visits.last().contains(u"r1."_s) ? 1 : 0;
-            QCOMPARE(engine->pauseLeft(row), next[row]);
-            next[row] = std::min<qint64>(next[row] * 2, 900000);
+        for (int i = 0; i < 3; ++i) {
+            answerPage(browser, u"ничего"_s);
+            clock->advance(3600);
         }
-        QCOMPARE(next[0], 900000);
-        QCOMPARE(next[1], 900000);
+        QVERIFY(!engine->running());
+        QCOMPARE(candidates().size(), 3);
+        QVERIFY(engine->model(List::Candidates)->tip(u"b.ru"_s).contains(u"на странице нет ответа"_s));
+        // The selection sits on the last name, as a finished run leaves it.
+        engine->selection(List::Candidates)->setCurrentIndex(engine->model(List::Candidates)->index(2),
+                                                             QItemSelectionModel::ClearAndSelect);
+        engine->press();
+        engine->tick();
+        QVERIFY(engine->running());
+        for (int i = 0; i < 3; ++i) {
+            answerPage(browser, u"Домен занят"_s);
+            clock->advance(3600);
+        }
+        QCOMPARE(engine->names(List::Taken), (QStringList{u"a.ru"_s, u"b.ru"_s, u"c.ru"_s}));
+        QCOMPARE(browser->visits.size(), 6);
+    }
+
+    void aRunKeepsItsSettings()
+    {
+        FakeBrowser *browser = nullptr;
+        FakeSource *reg = registry([](const QString &) { return answer(Answer::Free); });
+        use({page(0, &browser), reg}, CheckSettings::PageOnly);
+        setCandidates({u"a.ru"_s, u"b.ru"_s});
+        engine->press();
+        engine->setMode(CheckSettings::RegistryOnly); // saved in the middle of the run
+        engine->tick();
+        QVERIFY(engine->running());
+        answerPage(browser, u"Домен занят"_s);
+        clock->advance(3600);
+        answerPage(browser, u"Домен занят"_s);
+        QCOMPARE(engine->names(List::Taken), (QStringList{u"a.ru"_s, u"b.ru"_s}));
+        QVERIFY(reg->asked.isEmpty());
+        setCandidates({u"c.ru"_s});
+        engine->press();
+        QCOMPARE(reg->asked, QStringList{u"c.ru"_s}); // the next run takes it up
     }
 
     void theJournalHoldsEveryVerdictAndRestoresTheLists()
@@ -405,30 +806,30 @@ private slots:
         RunJournal journal(Paths::journalFile());
         QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
         engine->setJournal(&journal);
+        FakeBrowser *browser = nullptr;
+        use({page(0, &browser)}, CheckSettings::PageOnly);
         setCandidates({u"a.ru"_s, u"b.ru"_s, u"c.ru"_s, u"d.ru"_s});
         engine->model(List::Taken)->reset({u"old.ru"_s});
         engine->press();
-        answer(u"Домен занят"_s);
-        ticks(3);
-        answer(u"Поздравляем!"_s);
-        ticks(2);
-        PageLoad broken = whole({});
-        broken.delivery = Delivery::Broken;
-        broken.reason = u"превышено время ожидания"_s;
-        browser->deliver(broken);
+        answerPage(browser, u"Домен занят"_s);
+        clock->advance(3600);
+        answerPage(browser, u"Доменное имя свободно"_s);
+        clock->advance(3600);
+        browser->deliver(brokenLoad(u"превышено время ожидания"_s));
         engine->model(List::Candidates)->append({u"e.ru"_s}); // the user adds a name meanwhile
-        ticks(2);
-        answer(u"Поздравляем!"_s);
+        clock->advance(3600);
+        answerPage(browser, u"Домен занят"_s);
+        clock->advance(3800); // a broken load slowed the pace
 
         const QList<RunJournal::Verdict> verdicts = journal.verdicts();
         QCOMPARE(verdicts.size(), 4);
         QCOMPARE(verdicts[0].name, u"a.ru"_s);
         QCOMPARE(verdicts[0].outcome, Outcome::Taken);
-        QCOMPARE(verdicts[1].row, 1);
-        QCOMPARE(verdicts[1].status, 200);
+        QCOMPARE(verdicts[1].source, u"r0.test"_s);
         QCOMPARE(verdicts[2].outcome, Outcome::Failed);
-        QCOMPARE(verdicts[2].reason, u"превышено время ожидания"_s);
-        QVERIFY(verdicts[3].at > 0);
+        QVERIFY(verdicts[2].reason.contains(u"превышено время ожидания"_s));
+        QVERIFY(verdicts[2].at > 0);
+        QCOMPARE(browser->visits.last(), u"http://r0.test/?q=e.ru"_s); // the added name is checked in this run
 
         // A second session finds the run open and rebuilds it exactly.
         RunJournal later(Paths::journalFile());
@@ -442,6 +843,35 @@ private slots:
         // A stopped run leaves nothing to take up.
         engine->press();
         QVERIFY(!RunJournal(Paths::journalFile()).interrupted());
+    }
+
+    void aRestoredJournalKeepsTheRulesOfAList()
+    {
+        RunJournal::State state;
+        for (int i = 0; i < NameList::kMaxEntries + 5; ++i)
+            state.candidates.append(u"n%1.ru"_s.arg(i));
+        state.candidates.append(QString(300, u'x'));
+        state.results.free = {u"good.ru"_s, u"-bad.ru"_s, u"www.example.com"_s, QString(300, u'y')};
+        engine->restore(state);
+        QCOMPARE(candidates().size(), NameList::kMaxEntries);
+        QCOMPARE(engine->names(List::Free), QStringList{u"good.ru"_s});
+        QCOMPARE(engine->names(List::Failed), (QStringList{u"-bad.ru"_s, u"www.example.com"_s}));
+    }
+
+    void aJournalThatCantBeReadIsSetAside()
+    {
+        QFile broken(Paths::journalFile());
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(8192, 'x'));
+        broken.close();
+        RunJournal journal(Paths::journalFile());
+        QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
+        QVERIFY(!journal.setAside().isEmpty());
+        QVERIFY(QFile::exists(journal.setAside()));
+        QCOMPARE(QFileInfo(journal.setAside()).size(), 8192);
+        QVERIFY(!journal.interrupted());
+        RunJournal again(Paths::journalFile());
+        QVERIFY(again.setAside().isEmpty()); // told once
     }
 };
 

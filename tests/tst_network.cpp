@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(w->svobod->names(), (QStringList{u"free1.ru"_s, u"free2.ru"_s}));
         QCOMPARE(w->List1->names(), QStringList{u"other.ru"_s});
         QVERIFY(w->error->names().isEmpty());
-        QCOMPARE(w->Command1->text(), u"Остановить подбор"_s);
+        QCOMPARE(w->Command1->text(), u"Подбор"_s); // a finished run is over, report or not
     }
 };
 

@@ -1,21 +1,24 @@
-// The registries: what their replies mean, their queues and paces, how their
-// word combines with the registrar's page, the settings window, and a whole
-// run of the selection window against local stand-ins for both kinds.
+// The registries: what their replies prove, each source against a local
+// stand-in of its server, the addresses of the zones, the paces, the
+// settings window, and a whole run of the selection window in the shipped
+// configuration against local stand-ins for pages and both kinds of registry.
 #include "checking/check_engine.h"
 #include "checking/check_settings.h"
+#include "checking/clock.h"
+#include "checking/dns_source.h"
 #include "checking/registries.h"
 #include "checking/registrar_table.h"
-#include "checking/registry_queue.h"
+#include "checking/registry_source.h"
 #include "common/name_list_view.h"
 #include "common/paths.h"
 #include "selection/selection_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "shell/settings_window.h"
-#include "support/fake_browser.h"
 #include "support/fake_clock.h"
 #include "support/fake_desktop.h"
-#include "support/fake_registry.h"
+#include "support/fake_source.h"
+#include "support/dns_server.h"
 #include "support/http_server.h"
 #include "support/program_folder.h"
 #include "support/web_test_main.h"
@@ -31,11 +34,11 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
-using Kind = RegistryAnswer::Kind;
+using Kind = Answer::Kind;
 using List = CheckEngine::List;
-using Classification::Outcome;
+using Role = CheckSource::Role;
 
-Q_DECLARE_METATYPE(RegistryAnswer::Kind)
+Q_DECLARE_METATYPE(Answer::Kind)
 
 namespace {
 
@@ -44,9 +47,29 @@ QByteArray domainObject(const QString &ldh)
     return u"{\"objectClassName\":\"domain\",\"ldhName\":\"%1\",\"status\":[\"active\"]}"_s.arg(ldh).toUtf8();
 }
 
-RegistryAnswer answer(Kind kind, int retryAfter = -1)
+const QByteArray kRdapNotFound = "{\"errorCode\":404,\"title\":\"Not Found\",\"rdapConformance\":[\"rdap_level_0\"]}";
+
+CheckSource::Info plainInfo(const QString &id, const QStringList &zones)
 {
-    return {kind, retryAfter, {}};
+    CheckSource::Info info;
+    info.id = id;
+    info.title = id;
+    info.zones = zones;
+    info.publishedPerSecond = 100;
+    info.defaultPerSecond = 100;
+    info.deadlineMs = 5000;
+    return info;
+}
+
+// Asks a source one question and waits for its answer.
+Answer askAndWait(CheckSource &source, const QString &name)
+{
+    static quint64 id = 0;
+    QSignalSpy answered(&source, &CheckSource::answered);
+    source.ask(++id, name);
+    if (answered.isEmpty() && !answered.wait(10000))
+        return {Kind::Unserved, u"no answer in the test's time"_s};
+    return answered.last().at(2).value<Answer>();
 }
 
 } // namespace
@@ -56,21 +79,26 @@ class TestRegistry : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { qRegisterMetaType<Answer>(); }
+
     void rdapReplies_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<Kind>("kind");
-        QTest::newRow("the name's domain object") << 200 << domainObject(u"EXAMPLE.COM"_s) << Kind::Registered;
-        QTest::newRow("another name's object") << 200 << domainObject(u"other.com"_s) << Kind::NoAnswer;
+        QTest::newRow("the name's domain object") << 200 << domainObject(u"EXAMPLE.COM"_s) << Kind::Taken;
+        QTest::newRow("another name's object") << 200 << domainObject(u"other.com"_s) << Kind::NoProof;
         QTest::newRow("an object that is no domain")
-            << 200 << QByteArray("{\"objectClassName\":\"entity\",\"ldhName\":\"example.com\"}") << Kind::NoAnswer;
-        QTest::newRow("malformed JSON") << 200 << QByteArray("{\"ldhName\": \"example.com\"") << Kind::NoAnswer;
-        QTest::newRow("404 with a body") << 404 << QByteArray("{\"errorCode\":404,\"title\":\"Not Found\"}")
-                                         << Kind::NotRegistered;
+            << 200 << QByteArray("{\"objectClassName\":\"entity\",\"ldhName\":\"example.com\"}") << Kind::NoProof;
+        QTest::newRow("malformed JSON") << 200 << QByteArray("{\"ldhName\": \"example.com\"") << Kind::NoProof;
+        QTest::newRow("404 with an RDAP error object") << 404 << kRdapNotFound << Kind::Free;
+        QTest::newRow("404 from a proxy's page") << 404 << QByteArray("<html><h1>Not Found</h1></html>") << Kind::NoProof;
+        QTest::newRow("404 with an empty object") << 404 << QByteArray("{}") << Kind::NoProof;
+        QTest::newRow("404 with no body") << 404 << QByteArray() << Kind::NoProof;
         QTest::newRow("429") << 429 << QByteArray() << Kind::Pause;
-        QTest::newRow("500") << 500 << domainObject(u"example.com"_s) << Kind::NoAnswer;
-        QTest::newRow("no status at all") << 0 << QByteArray() << Kind::NoAnswer;
+        QTest::newRow("503") << 503 << QByteArray() << Kind::Pause;
+        QTest::newRow("403: the address refused") << 403 << QByteArray() << Kind::Refused;
+        QTest::newRow("500") << 500 << domainObject(u"example.com"_s) << Kind::NoProof;
     }
     void rdapReplies()
     {
@@ -85,20 +113,17 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("whole");
         QTest::addColumn<Kind>("kind");
-        QTest::newRow("no entries") << QByteArray("No entries found for the selected source(s).\n") << true
-                                    << Kind::NotRegistered;
+        QTest::newRow("no entries") << QByteArray("No entries found for the selected source(s).\n") << true << Kind::Free;
         QTest::newRow("a domain line naming it, other case")
-            << QByteArray("% TCI Whois Service\ndomain:        EXAMPLE.RU\nnserver: ns1.example.ru.\n") << true
-            << Kind::Registered;
-        QTest::newRow("a domain line naming another")
-            << QByteArray("domain:        EXAMPLE2.RU\n") << true << Kind::NoAnswer;
-        QTest::newRow("cut before the close") << QByteArray("domain:        EXAMPLE.RU\n") << false
-                                              << Kind::NoAnswer;
-        QTest::newRow("rate exceeded") << QByteArray("You have exceeded allowed connection rate.\n") << true
-                                       << Kind::Pause;
-        QTest::newRow("not allowed") << QByteArray("You are not allowed to connect.\n") << true
-                                     << Kind::OutOfService;
-        QTest::newRow("nothing") << QByteArray() << true << Kind::NoAnswer;
+            << QByteArray("% TCI Whois Service\ndomain:        EXAMPLE.RU\nnserver: ns1.example.ru.\n") << true << Kind::Taken;
+        QTest::newRow("its record and \"No entries found\" both")
+            << QByteArray("No entries found for the selected source(s).\ndomain:        EXAMPLE.RU\nstate: REGISTERED\n")
+            << true << Kind::Taken;
+        QTest::newRow("a domain line naming another") << QByteArray("domain:        EXAMPLE2.RU\n") << true << Kind::NoProof;
+        QTest::newRow("cut before the close") << QByteArray("domain:        EXAMPLE.RU\n") << false << Kind::NoProof;
+        QTest::newRow("rate exceeded") << QByteArray("You have exceeded allowed connection rate.\n") << true << Kind::Pause;
+        QTest::newRow("not allowed") << QByteArray("You are not allowed to connect.\n") << true << Kind::Refused;
+        QTest::newRow("nothing") << QByteArray() << true << Kind::NoProof;
     }
     void whoisReplies()
     {
@@ -108,202 +133,186 @@ private slots:
         QCOMPARE(WhoisSource::judge(reply, whole, u"example.ru"_s).kind, kind);
     }
 
-    void sourcesAskTheirServers()
+    void rdapNeedsProofOnTheWire_data()
     {
-        TestHttpServer rdap([](const QByteArray &path) {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("registered") << u"taken.com"_s << Kind::Taken;
+        QTest::newRow("not registered") << u"free.com"_s << Kind::Free;
+        QTest::newRow(".net asked at its own address") << u"taken.net"_s << Kind::Taken;
+        QTest::newRow("a 404 that is no RDAP answer") << u"proxy.com"_s << Kind::NoProof;
+        QTest::newRow("a redirect to another host") << u"moved.com"_s << Kind::NoProof;
+        QTest::newRow("a redirect on the same host") << u"here.com"_s << Kind::Free;
+        QTest::newRow("a body that never ends") << u"endless.com"_s << Kind::NoProof;
+        QTest::newRow("a body cut short") << u"cut.com"_s << Kind::Broken;
+    }
+    void rdapNeedsProofOnTheWire()
+    {
+        QFETCH(QString, name);
+        QFETCH(Kind, kind);
+        TestHttpServer elsewhere([](const QByteArray &) {
+            TestHttpServer::Answer a;
+            a.status = 404;
+            a.body = kRdapNotFound;
+            return a;
+        });
+        const QByteArray other = "http://localhost:" + QByteArray::number(elsewhere.port());
+        TestHttpServer rdap([other](const QByteArray &path) {
             TestHttpServer::Answer a;
             a.contentType = "application/rdap+json";
-            if (path.endsWith("/taken.com")) {
-                a.body = domainObject(u"taken.com"_s);
+            const QByteArray asked = path.mid(path.lastIndexOf('/') + 1);
+            const bool netBase = path.startsWith("/net/v1/domain/");
+            if (asked.startsWith("taken.") && (asked.endsWith(".com") || netBase)) {
+                a.body = domainObject(QString::fromLatin1(asked));
+            } else if (asked == "proxy.com") {
+                a.status = 404;
+                a.contentType = "text/html";
+                a.body = "<h1>Not Found</h1>";
+            } else if (asked == "moved.com") {
+                a.status = 301;
+                a.extraHeaders = "Location: " + other + "/com/v1/domain/moved.com\r\n";
+            } else if (asked == "here.com" && !path.startsWith("/v2/")) {
+                a.status = 302;
+                a.extraHeaders = "Location: /v2/domain/here.com\r\n";
+            } else if (asked == "endless.com") {
+                a.endless = true;
+            } else if (asked == "cut.com") {
+                a.body = domainObject(u"cut.com"_s);
+                a.cutAfter = 10;
             } else {
                 a.status = 404;
-                a.body = "{}";
+                a.body = kRdapNotFound;
             }
             return a;
         });
-        const QList<RegistrySource *> sources = Registries::make(
-            {{{u".com"_s, u".net"_s}, QString::fromLatin1(rdap.base()) + u"/com/v1/"_s}}, u"127.0.0.1"_s, 1, this);
-        RegistrySource *source = sources.first();
-        QCOMPARE(source->info().zones, (QStringList{u".com"_s, u".net"_s}));
-        QSignalSpy answered(source, &RegistrySource::answered);
-        source->ask(u"taken.com"_s);
-        QVERIFY(answered.wait(5000));
-        QCOMPARE(answered.last().at(1).value<RegistryAnswer>().kind, Kind::Registered);
-        QVERIFY(rdap.lastRequest.startsWith("GET /com/v1/domain/taken.com "));
-        QVERIFY(rdap.lastRequest.contains("Accept: application/rdap+json"));
-        source->ask(u"free.com"_s);
-        QVERIFY(answered.wait(5000));
-        QCOMPARE(answered.last().at(1).value<RegistryAnswer>().kind, Kind::NotRegistered);
+        QTimer timer;
+        TimerClock clock(timer);
+        const QString base = QString::fromLatin1(rdap.base());
+        RdapSource source(plainInfo(u"r"_s, {u".com"_s, u".net"_s}),
+                          {{u".com"_s, base + u"/com/v1/"_s}, {u".net"_s, base + u"/net/v1/"_s}}, clock, this);
+        source.begin();
+        const Answer a = askAndWait(source, name);
+        QCOMPARE(a.kind, kind);
+        if (name == u"taken.com"_s)
+            QVERIFY(rdap.lastRequest.contains("Accept: application/rdap+json"));
+        if (name.endsWith(u".net"_s))
+            QVERIFY(rdap.lastRequest.startsWith("GET /net/v1/domain/taken.net "));
+        QCOMPARE(elsewhere.requests, 0); // never followed away from the host asked
+    }
 
+    void whoisAgainstItsServer()
+    {
         TestWhoisServer whois([](const QByteArray &query) -> QByteArray {
-            if (query == "taken.ru")
-                return "domain:        TAKEN.RU\nstate: REGISTERED\n";
+            if (query == "taken.ru" || query == "xn--e1afmkfd.xn--p1ai")
+                return "domain:        " + query.toUpper() + "\nstate: REGISTERED\n";
             return "No entries found for the selected source(s).\n";
         });
-        WhoisSource ru(FakeRegistrySource::info(u"w"_s, {u".ru"_s}, 1), u"127.0.0.1"_s, whois.port(), this);
-        QSignalSpy told(&ru, &RegistrySource::answered);
-        ru.ask(u"taken.ru"_s);
-        QVERIFY(told.wait(5000));
-        QCOMPARE(told.last().at(1).value<RegistryAnswer>().kind, Kind::Registered);
+        const QList<CheckSource *> made = Registries::make({}, u"127.0.0.1"_s, whois.port(), *new FakeClock, this);
+        QCOMPARE(made.size(), 1);
+        QVERIFY(made.first()->serves(u"xn--e1afmkfd.xn--p1ai"_s)); // рф at the server of ru and su
+        QTimer timer;
+        TimerClock clock(timer);
+        CheckSource::Info info = plainInfo(u"w"_s, {u".ru"_s, u".xn--p1ai"_s});
+        info.deadlineMs = 500;
+        WhoisSource ru(info, u"127.0.0.1"_s, whois.port(), clock, this);
+        ru.begin();
+        QCOMPARE(askAndWait(ru, u"taken.ru"_s).kind, Kind::Taken);
         QCOMPARE(whois.queries.last(), QByteArray("taken.ru"));
-        // A reply that never comes to its close is no answer.
+        QCOMPARE(askAndWait(ru, u"xn--e1afmkfd.xn--p1ai"_s).kind, Kind::Taken);
+        QCOMPARE(askAndWait(ru, u"free.ru"_s).kind, Kind::Free);
+        // A reply that never comes to its close is no answer, within the deadline.
         whois.hang = true;
-        ru.setDeadline(500);
-        ru.ask(u"taken.ru"_s);
-        QVERIFY(told.wait(5000));
-        QCOMPARE(told.last().at(1).value<RegistryAnswer>().kind, Kind::NoAnswer);
+        QCOMPARE(askAndWait(ru, u"taken.ru"_s).kind, Kind::Broken);
     }
 
-    void theBootstrapComesFromBesideTheProgram()
+    void theDnsSettlesDelegatedNames()
+    {
+        TestDnsServer dns;
+        if (!dns.isListening())
+            QSKIP("a DNS server needs port 53, which only root may take");
+        dns.delegated = {"taken.ru", "yandex.ru"};
+        QTimer timer;
+        TimerClock clock(timer);
+        DnsSource source(clock, this);
+        source.setResolver(dns.address());
+        source.begin();
+        // It proves itself first: a name registered for decades is delegated, a drawn one is not.
+        const Answer taken = askAndWait(source, u"taken.ru"_s);
+        QCOMPARE(taken.kind, Kind::Taken);
+        QVERIFY2(taken.detail.startsWith(u"DNS: делегирован (ns1.hoster.test"_s), qPrintable(taken.detail));
+        QCOMPARE(dns.questions, 3);
+        QCOMPARE(askAndWait(source, u"free.ru"_s).kind, Kind::Free);
+        // A resolver that never answers is no answer, within the deadline.
+        dns.silent = true;
+        QCOMPARE(askAndWait(source, u"other.ru"_s).kind, Kind::Broken);
+        QVERIFY(source.inService());
+    }
+
+    void theBootstrapUpdatesZoneByZone()
     {
         ProgramFolder folder;
-        QCOMPARE(Registries::bootstrap().size(), 4);
+        const Registries::RdapTable builtIn = Registries::bootstrap();
+        QCOMPARE(builtIn.size(), 5);
+        QCOMPARE(builtIn.value(u".com"_s), u"https://rdap.verisign.com/com/v1/"_s);
+        QCOMPARE(builtIn.value(u".net"_s), u"https://rdap.verisign.com/net/v1/"_s);
         QFile newer(folder.filePath(u"dns.json"_s));
         QVERIFY(newer.open(QIODevice::WriteOnly));
-        newer.write("{\"services\":[[[\"com\",\"net\",\"org\",\"info\",\"biz\",\"xyz\"],"
-                    "[\"http://old/\",\"https://new.example/rdap\"]]]}");
+        newer.write("{\"services\":[[[\"org\",\"xyz\"],[\"http://old/\",\"https://new.example/rdap\"]]]}");
         newer.close();
-        const QList<Registries::Rdap> entries = Registries::bootstrap();
-        QCOMPARE(entries.size(), 1);
-        QCOMPARE(entries.first().base, u"https://new.example/rdap/"_s);
-        QCOMPARE(entries.first().zones.size(), 5); // xyz is none of ours
+        const Registries::RdapTable updated = Registries::bootstrap();
+        QCOMPARE(updated.size(), 5); // no zone lost, xyz none of ours
+        QCOMPARE(updated.value(u".org"_s), u"https://new.example/rdap/"_s);
+        QCOMPARE(updated.value(u".net"_s), builtIn.value(u".net"_s));
+        // Hosts, not zones, make sources: com and net share Verisign's pace.
+        FakeClock clock;
+        const QList<CheckSource *> sources = Registries::make(updated, u"w"_s, 43, clock, this);
+        QCOMPARE(sources.size(), 5); // verisign, new.example, info, biz, whois
+        QCOMPARE(sources.first()->info().zones, (QStringList{u".com"_s, u".net"_s}));
+        QCOMPARE(static_cast<RdapSource *>(sources.first())->baseFor(u".net"_s), builtIn.value(u".net"_s));
+        // A file that is no bootstrap at all leaves the built-in table.
+        QVERIFY(newer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        newer.write("<html>oops</html>");
+        newer.close();
+        QCOMPARE(Registries::bootstrap(), builtIn);
     }
 
-    void queuesKeepTheirPacesSideBySide()
+    void sourcesKeepTheirPacesSideBySide()
     {
         FakeClock clock;
-        RegistryQueue queue(clock);
-        FakeRegistrySource fast(FakeRegistrySource::info(u"fast"_s, {u".com"_s}, 2),
-                                [](const QString &) { return answer(Kind::NotRegistered); });
-        FakeRegistrySource slow(FakeRegistrySource::info(u"slow"_s, {u".ru"_s}, 0.5),
-                                [](const QString &) { return answer(Kind::Registered); });
-        for (FakeRegistrySource *s : {&fast, &slow}) {
-            s->clockNow = [&clock] { return clock.now(); };
-            queue.addSource(s);
-        }
-        QSignalSpy answered(&queue, &RegistryQueue::answered);
-        for (int i = 0; i < 5; ++i) {
-            QVERIFY(queue.enqueue(i, u"n%1.com"_s.arg(i)));
-            QVERIFY(queue.enqueue(10 + i, u"n%1.ru"_s.arg(i)));
-        }
-        QVERIFY(!queue.enqueue(99, u"n.xyz"_s)); // no registry for that zone
-        QCOMPARE(queue.secondsLeft(), 4 / 0.5);
-        clock.advance(20000);
-        QVERIFY(queue.idle());
-        QCOMPARE(answered.size(), 10);
-        const qint64 start = fast.askedAt.first();
-        QCOMPARE(slow.askedAt.first(), start); // both at once
-        for (const auto &[source, gap] : {std::pair{&fast, 500}, std::pair{&slow, 2000}})
-            for (int i = 1; i < source->askedAt.size(); ++i)
-                QVERIFY(source->askedAt[i] - source->askedAt[i - 1] >= gap);
-        QCOMPARE(fast.askedAt.last() - start, 4 * 500);
-        QCOMPARE(slow.askedAt.last() - start, 4 * 2000);
-
-        // The pace is kept at or below what the registry publishes.
-        queue.setPace(u"fast"_s, 50);
-        QCOMPARE(queue.pace(u"fast"_s), 2.0);
-    }
-
-    void pausesAndRefusals()
-    {
-        FakeClock clock;
-        RegistryQueue queue(clock);
-        FakeRegistrySource source(FakeRegistrySource::info(u"r"_s, {u".ru"_s}, 1), nullptr);
-        source.clockNow = [&clock] { return clock.now(); };
-        queue.addSource(&source);
-        QSignalSpy answered(&queue, &RegistryQueue::answered);
-        QSignalSpy refused(&queue, &RegistryQueue::outOfService);
-        queue.enqueue(1, u"a.ru"_s);
-        queue.enqueue(2, u"b.ru"_s);
-        clock.settle();
-        QCOMPARE(source.asked, QStringList{u"a.ru"_s});
-        source.reply(answer(Kind::Pause, 30)); // Retry-After: 30
-        clock.advance(29000);
-        QCOMPARE(source.asked.size(), 1);
-        clock.advance(1000);
-        QCOMPARE(source.asked, (QStringList{u"a.ru"_s, u"a.ru"_s})); // the same name again
-        qint64 expected = 60000;
-        for (int i = 0; i < 6; ++i) { // a minute, doubling, up to a quarter of an hour
-            const qint64 at = clock.now();
-            source.reply(answer(Kind::Pause));
-            clock.advance(expected - 1);
-            QCOMPARE(source.asked.size(), 2 + i);
-            clock.advance(1);
-            QCOMPARE(source.askedAt.last() - at, expected);
-            expected = std::min<qint64>(expected * 2, 900000);
-        }
-        QVERIFY(answered.isEmpty());
-        source.reply(answer(Kind::OutOfService));
-        QCOMPARE(refused.size(), 1);
-        QCOMPARE(answered.size(), 2); // both names, no answer for either
-        QVERIFY(!queue.enqueue(3, u"c.ru"_s));
-        queue.reset();
-        QVERIFY(queue.enqueue(3, u"c.ru"_s));
-    }
-
-    void thePageAndTheRegistryTogether_data()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<Kind>("registry");
-        QTest::addColumn<QString>("list"); // where the name ends: free, taken, failed, candidates
-        QTest::addColumn<QString>("reason");
-        const QString free = u"Доменное имя свободно"_s;
-        const QString taken = u"Домен занят"_s;
-        QTest::newRow("free and not registered") << free << Kind::NotRegistered << u"free"_s
-                                                 << u"реестр: домен не зарегистрирован"_s;
-        QTest::newRow("free but registered") << free << Kind::Registered << u"failed"_s
-                                             << u"реестр: домен зарегистрирован"_s;
-        QTest::newRow("free, no answer") << free << Kind::NoAnswer << u"candidates"_s << QString();
-        QTest::newRow("free, registry refuses") << free << Kind::OutOfService << u"candidates"_s << QString();
-        QTest::newRow("taken, not registered") << taken << Kind::NotRegistered << u"taken"_s
-                                               << u"реестр: домен не зарегистрирован"_s;
-        QTest::newRow("taken and registered") << taken << Kind::Registered << u"taken"_s
-                                              << u"реестр: домен зарегистрирован"_s;
-    }
-    void thePageAndTheRegistryTogether()
-    {
-        QFETCH(QString, page);
-        QFETCH(Kind, registry);
-        QFETCH(QString, list);
-        QFETCH(QString, reason);
-        ProgramFolder folder;
-        FakeDesktop desktop;
-        FakeBrowser browser;
-        FakeClock clock;
-        RegistrarTable table({{u"http://r.test/?q="_s, u"r"_s, u"s"_s, u"Домен зан"_s, u"Доменное имя свобо"_s}});
-        RunJournal journal(Paths::journalFile());
-        CheckEngine engine(table, browser, clock);
-        RegistryQueue queue(clock);
-        FakeRegistrySource source(FakeRegistrySource::info(u"r"_s, {u".ru"_s}, 1), nullptr);
-        queue.addSource(&source);
-        engine.setRegistry(&queue);
-        engine.setMode(CheckSettings::PageAndRegistry);
-        engine.setJournal(&journal);
-        engine.model(List::Candidates)->reset({u"a.ru"_s});
+        QList<qint64> fastAt, slowAt;
+        CheckSource::Info fastInfo = FakeSource::info(u"fast"_s, {u".com"_s});
+        fastInfo.publishedPerSecond = fastInfo.defaultPerSecond = 2;
+        CheckSource::Info slowInfo = FakeSource::info(u"slow"_s, {u".ru"_s});
+        slowInfo.publishedPerSecond = slowInfo.defaultPerSecond = 0.5;
+        FakeSource fast(Role::Registry, fastInfo, clock, [&](const QString &) {
+            fastAt.append(clock.now());
+            return Answer{Kind::Free, {}};
+        });
+        FakeSource slow(Role::Registry, slowInfo, clock, [&](const QString &) {
+            slowAt.append(clock.now());
+            return Answer{Kind::Taken, {}};
+        });
+        CheckEngine engine(clock);
+        engine.setSources({&fast, &slow});
+        CheckSettings settings;
+        settings.mode = CheckSettings::RegistryOnly;
+        settings.dnsFirst = false;
+        settings.paces.insert(u"fast"_s, 50); // never above what it publishes
+        engine.setSettings(settings);
+        QStringList names;
+        for (int i = 0; i < 5; ++i)
+            names << u"n%1.com"_s.arg(i) << u"n%1.ru"_s.arg(i);
+        engine.model(List::Candidates)->reset(names);
         engine.press();
-        browser.arrive(u"<h1>a.ru</h1>"_s + page);
-        clock.settle();
-        QCOMPARE(source.asked, QStringList{u"a.ru"_s});
-        if (page.contains(u"занят"_s)) // taken is taken at once
-            QCOMPARE(engine.names(List::Taken), QStringList{u"a.ru"_s});
-        else
-            QVERIFY(engine.names(List::Free).isEmpty()); // free waits for the registry
-        source.reply(answer(registry));
-        const QStringList where = list == u"free"_s    ? engine.names(List::Free)
-                                  : list == u"taken"_s ? engine.names(List::Taken)
-                                  : list == u"failed"_s ? engine.names(List::Failed)
-                                                        : engine.names(List::Candidates);
-        QCOMPARE(where, QStringList{u"a.ru"_s});
-        int found = 0;
-        for (List other : {List::Free, List::Taken, List::Failed, List::Candidates})
-            found += int(engine.names(other).size());
-        QCOMPARE(found, 1); // in one list only
-        QCOMPARE(engine.names(List::Candidates).size(), list == u"candidates"_s ? 1 : 0);
-        if (!reason.isEmpty()) {
-            bool found = false;
-            for (const RunJournal::Verdict &v : journal.verdicts())
-                found = found || (v.name == u"a.ru"_s && v.reason == reason && v.source == u"r"_s);
-            QVERIFY(found);
+        QCOMPARE(slow.secondsLeft(), 4 / 0.5);
+        clock.advance(20000);
+        QCOMPARE(engine.names(List::Free).size(), 5);
+        QCOMPARE(engine.names(List::Taken).size(), 5);
+        QCOMPARE(fast.pace(), 2.0);
+        QCOMPARE(slowAt.first(), fastAt.first()); // both at once
+        for (int i = 1; i < 5; ++i) {
+            QCOMPARE(fastAt[i] - fastAt[i - 1], 500);
+            QCOMPARE(slowAt[i] - slowAt[i - 1], 2000);
         }
     }
 
@@ -334,6 +343,8 @@ private slots:
         const QString all = shown.join(u'\n');
         QVERIFY(all.contains(u"whois.tcinet.ru:43"_s));
         QVERIFY(all.contains(u"https://rdap.verisign.com/com/v1/"_s));
+        QVERIFY(all.contains(u"RDAP rdap.verisign.com (com, net)"_s)); // one host, one pace
+        QVERIFY(all.contains(u"(ru, su, рф)"_s));
         QVERIFY(all.contains(u"не больше 30 запросов в минуту"_s));
         QVERIFY(all.contains(u"до 2 запросов в секунду"_s));
 
@@ -345,8 +356,8 @@ private slots:
         QVERIFY(desktop.messages.isEmpty());
         QSettings ini(CheckSettings::file(), QSettings::IniFormat);
         QCOMPARE(ini.value(u"check/source"_s).toInt(), 1);
-        QCOMPARE(w->checkRun()->mode(), CheckSettings::RegistryOnly); // the open window follows
-        QCOMPARE(w->checkRun()->registry()->pace(u"whois-whois.tcinet.ru"_s), 12 / 60.0);
+        QCOMPARE(w->checkRun()->mode(), CheckSettings::RegistryOnly); // the open window's next run follows
+        QCOMPARE(w->checkRun()->settings().paces.value(u"whois-whois.tcinet.ru"_s), 12 / 60.0);
 
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SettingsWindow *again = main.showSettings();
@@ -354,67 +365,95 @@ private slots:
         QCOMPARE(again->findChild<QSpinBox *>(u"pace:whois-whois.tcinet.ru"_s)->value(), 12);
     }
 
-    void aRunOfTheSelectionWindowAgainstBothKindsOfRegistry_data()
+    void aRunOfTheSelectionWindowInTheShippedConfiguration_data()
     {
         QTest::addColumn<int>("mode");
+        QTest::newRow("page and registry, as shipped") << int(CheckSettings::PageAndRegistry);
         QTest::newRow("registry alone") << int(CheckSettings::RegistryOnly);
-        QTest::newRow("page and registry") << int(CheckSettings::PageAndRegistry);
     }
-    void aRunOfTheSelectionWindowAgainstBothKindsOfRegistry()
+    void aRunOfTheSelectionWindowInTheShippedConfiguration()
     {
         QFETCH(int, mode);
         ProgramFolder folder({u"temp"_s});
         FakeDesktop desktop;
-        // The registries: names starting with "t" are registered.
-        TestHttpServer rdap([](const QByteArray &path) {
+        // The registries: names starting with "t", and the names they check
+        // themselves with, are registered.
+        auto registered = [](const QByteArray &name) {
+            return (name.startsWith('t') && !name.startsWith("tarvelin-")) || name == "verisign.com"
+                   || name == "yandex.ru";
+        };
+        QList<QByteArray> rdapAsked;
+        TestHttpServer rdap([registered, &rdapAsked](const QByteArray &path) {
             TestHttpServer::Answer a;
             const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-            if (name.startsWith('t')) {
+            rdapAsked.append(name);
+            if (registered(name)) {
                 a.body = domainObject(QString::fromLatin1(name));
             } else {
                 a.status = 404;
+                a.body = kRdapNotFound;
             }
             return a;
         });
-        TestWhoisServer whois([](const QByteArray &query) -> QByteArray {
-            return query.startsWith('t') ? "domain: " + query.toUpper() + "\n" : "No entries found\n";
+        TestWhoisServer whois([registered](const QByteArray &query) -> QByteArray {
+            return registered(query) ? "domain: " + query.toUpper() + "\n" : "No entries found\n";
         });
-        // The registrar's page calls every name free, which only the registry may confirm.
+        // The registrar's page knows its own check names and calls every other name free,
+        // which only the registry may confirm.
         TestHttpServer pages([](const QByteArray &path) {
             TestHttpServer::Answer a;
             a.contentType = "text/html; charset=utf-8";
-            a.body = "<h1>" + path.mid(path.indexOf('=') + 1) + "</h1>" + u"Доменное имя свободно"_s.toUtf8();
+            const QByteArray name = path.mid(path.indexOf('=') + 1);
+            a.body = "<h1>" + name + "</h1><p>"
+                     + (name == "yandex.ru" ? u"Домен занят"_s : u"Доменное имя свободно"_s).toUtf8() + "</p>";
             return a;
         });
         RegistrarTable table({{QString::fromLatin1(pages.base()) + u"/w?d="_s, u"r"_s, u"s"_s, u"Домен зан"_s,
-                               u"Доменное имя свобо"_s}});
+                               u"Доменное имя свобо"_s, u"yandex.ru"_s}});
+        // The DNS knows the delegated names, when this machine lets a test serve it.
+        TestDnsServer dns;
+        dns.delegated = {"taken1.com", "yandex.ru", "verisign.com"};
+        {
+            QSettings ini(CheckSettings::file(), QSettings::IniFormat);
+            ini.setValue(u"check/source"_s, mode);
+            ini.setValue(u"check/resolver"_s, dns.address());
+        }
         MainWindow main;
         SelectionWindow *w = main.showSelection();
-        QList<RegistrySource *> sources = Registries::make(
-            {{{u".com"_s, u".net"_s}, QString::fromLatin1(rdap.base()) + u"/v1/"_s}}, u"127.0.0.1"_s, whois.port(), w);
+        const QString base = QString::fromLatin1(rdap.base());
+        QList<CheckSource *> sources = Registries::make(
+            {{u".com"_s, base + u"/com/v1/"_s}, {u".net"_s, base + u"/net/v1/"_s}}, u"127.0.0.1"_s, whois.port(),
+            w->clock(), w);
+        if (dns.isListening())
+            sources.prepend(new DnsSource(w->clock(), w));
         w->setRegistrySources(sources);
         w->setRegistrarTable(&table);
-        w->checkRun()->setMode(CheckSettings::Mode(mode));
         w->timerPodbor->setInterval(50);
         w->Check3->setChecked(true);
         w->List1->setNames({u"taken1.com"_s, u"free1.com"_s, u"taken2.ru"_s, u"free2.ru"_s, u"free3.net"_s,
-                            u"other.xyz"_s});
+                            u"other.org"_s, u"www.bad.com"_s});
         w->Command1->click();
         QVERIFY(!w->Label10->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(!w->timerPodbor->isActive(), 30000);
-        QCOMPARE(w->svobod->names().size(), 3);
-        for (const QString &name : {u"free1.com"_s, u"free2.ru"_s, u"free3.net"_s})
-            QVERIFY2(w->svobod->names().contains(name), qPrintable(name));
-        if (mode == CheckSettings::RegistryOnly) {
-            QCOMPARE(w->zanat->names().size(), 2);
-            QVERIFY(w->error->names().isEmpty());
-        } else {
-            QVERIFY(w->zanat->names().isEmpty());
-            QCOMPARE(w->error->names().size(), 2); // free on the page, registered in the registry
+        QCOMPARE(w->Command1->text(), u"Подбор"_s);
+        // In the order the answers came: each registry at its own pace.
+        QStringList free = w->svobod->names();
+        QStringList taken = w->zanat->names();
+        free.sort();
+        taken.sort();
+        QCOMPARE(free, (QStringList{u"free1.com"_s, u"free2.ru"_s, u"free3.net"_s}));
+        QCOMPARE(taken, (QStringList{u"taken1.com"_s, u"taken2.ru"_s}));
+        QCOMPARE(w->error->names(), QStringList{u"www.bad.com"_s});
+        QCOMPARE(w->List1->names(), QStringList{u"other.org"_s}); // no registry for it here: never proven free
+        QVERIFY(w->svobod->model()->index(0, 0).data(Qt::ToolTipRole).toString().contains(u"RDAP 404"_s));
+        QCOMPARE(desktop.messages.size(), 0);
+        QVERIFY(whois.queries.contains("yandex.ru")); // the registries checked themselves first
+        if (dns.isListening()) {
+            // Delegated: taken at once, never asked of a registry.
+            QVERIFY(w->zanat->model()->index(0, 0).data(Qt::ToolTipRole).toString().contains(u"DNS: делегирован"_s));
+            QVERIFY(!rdapAsked.contains("taken1.com"));
+            QVERIFY(dns.questions >= 7);
         }
-        QCOMPARE(w->List1->names(), QStringList{u"other.xyz"_s}); // no registry: never proven free
-        QVERIFY(whois.queries.size() >= 2);
-        QVERIFY(rdap.requests >= 3);
     }
 };
 

@@ -1,3 +1,5 @@
+#include "appraisal/appraisal_window.h"
+#include "checking/registrar_table.h"
 #include "common/name_list_view.h"
 #include "common/text_field.h"
 #include "selection/selection_window.h"
@@ -5,17 +7,24 @@
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
+#include "support/fake_notices.h"
 #include "support/program_folder.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -36,9 +45,51 @@ class TestSelection : public QObject
             w->List3->item(z)->setSelected(true);
     }
 
+    NameListView *listNamed(const QString &name) const
+    {
+        if (name == u"appraisal")
+            return main->appraisal()->List1;
+        return w->findChild<NameListView *>(name);
+    }
+
+    // A right-click on a row of the list, as the mouse gives it.
+    QMenu *rightClick(NameListView *list, int row)
+    {
+        const QPoint at = row >= 0 ? list->visualRect(list->model()->index(row, 0)).center()
+                                   : QPoint(list->viewport()->width() - 2, list->viewport()->height() - 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        return list->openMenu();
+    }
+
+    // The program has windows, none of them active: the user is in another program.
+    static void leaveForAnotherProgram()
+    {
+        auto *other = new QWidget;
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        delete other;
+        QTRY_VERIFY(!QGuiApplication::focusWindow());
+    }
+
+    // Two services with addresses of their own, so the test sees which one
+    // the menu used.
+    static QList<RegistrarTable::Row> testServices()
+    {
+        return {
+            {u"https://one.test/whois/?query="_s, u"https://one.test/reg.cgi?step=new&new_domain="_s,
+             u"&Next=1"_s, u"Домен зан"_s, u"свобо"_s},
+            {u"https://two.test/index.php?domain="_s, u"https://two.test/buy?name="_s, u"&from=2"_s,
+             u"Занят"_s, u"Свобод"_s},
+        };
+    }
+    RegistrarTable table{testServices()};
+
 private slots:
     void init()
     {
+        table = RegistrarTable(testServices());
         desktop = new FakeDesktop;
         main = new MainWindow;
         main->show();
@@ -270,6 +321,190 @@ private slots:
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(button, &leave);
         QCOMPARE(drawn(), face(false));
+    }
+
+    void ctrlCCopiesTheSelectedNames_data()
+    {
+        QTest::addColumn<QString>("list");
+        for (const char *list : {"List1", "zanat", "svobod", "error", "appraisal"})
+            QTest::newRow(list) << QString::fromLatin1(list);
+    }
+    void ctrlCCopiesTheSelectedNames()
+    {
+        QFETCH(QString, list);
+        NameListView *view = listNamed(list);
+        QVERIFY(view);
+        view->setNames({u"a.ru"_s, u"b.ru"_s, u"c.ru"_s});
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(u"before"_s);
+
+        // Nothing selected: the clipboard keeps what it had, though the view
+        // has a current row of its own.
+        view->setCurrentIndex(view->model()->index(0, 0));
+        view->selectionModel()->clear();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), u"before"_s);
+
+        view->select(1);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), u"b.ru"_s);
+
+        // Several marked by the program: one a line, in list order.
+        view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select);
+        view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select);
+        view->copySelected();
+        QCOMPARE(clipboard->text(), u"a.ru\nb.ru\nc.ru"_s);
+    }
+
+    void resultListsOfferTheReportsAddresses_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("service");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList taken{u"Копировать"_s, u"Открыть WHOIS"_s};
+        const QStringList free{u"Копировать"_s, u"Открыть WHOIS"_s, u"Зарегистрировать"_s};
+        // A table the window is given starts at its first service.
+        QTest::newRow("taken, no run yet") << u"zanat"_s << -1 << taken;
+        QTest::newRow("free, first service") << u"svobod"_s << 0 << free;
+        QTest::newRow("free, second service") << u"svobod"_s << 1 << free;
+        QTest::newRow("failed") << u"error"_s << 1 << taken;
+    }
+    void resultListsOfferTheReportsAddresses()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, service);
+        QFETCH(QStringList, entries);
+        w->setRegistrarTable(&table);
+        table.selectRow(service);
+        RegistrarTable used = table;
+        used.selectRow(std::max(service, 0));
+        NameListView *view = listNamed(list);
+        view->setNames({u"a.ru"_s, u"b.ru"_s, u"c.ru"_s});
+
+        QMenu *menu = rightClick(view, 1);
+        QVERIFY(menu);
+        QCOMPARE(view->selectedText(), u"b.ru"_s);
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            texts.append(action->text());
+        QCOMPARE(texts, entries);
+
+        menu->actions()[1]->trigger();
+        QCOMPARE(desktop->urls, QList<QUrl>{QUrl(used.checkUrl(u"b.ru"_s))});
+        if (entries.size() > 2) {
+            menu->actions()[2]->trigger();
+            QCOMPARE(desktop->urls.last(), QUrl(used.registrationUrl(u"b.ru"_s)));
+        }
+        QGuiApplication::clipboard()->clear();
+        menu->actions()[0]->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"b.ru"_s);
+        // Opening an address moves no service: the run goes on where it was.
+        QCOMPARE(table.currentRow(), std::max(service, 0));
+        menu->close();
+    }
+
+    void anOddNameCannotChangeTheAddress()
+    {
+        // An imported entry may hold anything; it stays one value of the address.
+        w->setRegistrarTable(&table);
+        table.selectRow(0);
+        const QString odd = u"a&Next=0#b c.ru"_s;
+        w->svobod->setNames({odd});
+        QMenu *menu = rightClick(w->svobod, 0);
+        QVERIFY(menu);
+        menu->findChild<QAction *>(u"openWhois"_s)->trigger();
+        menu->findChild<QAction *>(u"register"_s)->trigger();
+        QCOMPARE(desktop->urls.size(), 2);
+        for (const QUrl &url : std::as_const(desktop->urls)) {
+            QVERIFY(url.isValid());
+            QVERIFY(url.fragment().isEmpty());
+        }
+        QCOMPARE(QUrlQuery(desktop->urls[0]).queryItemValue(u"query"_s, QUrl::FullyDecoded), odd);
+        const QUrlQuery registration(desktop->urls[1]);
+        QCOMPARE(registration.queryItemValue(u"new_domain"_s, QUrl::FullyDecoded), odd);
+        QCOMPARE(registration.allQueryItemValues(u"Next"_s), QStringList{u"1"_s});
+        menu->close();
+    }
+
+    void noMenuWithoutANameUnderThePointer()
+    {
+        w->zanat->setNames({u"a.ru"_s});
+        QVERIFY(!rightClick(w->zanat, -1)); // below the last name
+        // The candidates and the appraisal list copy, but have no menu.
+        for (NameListView *view : {w->List1, main->appraisal()->List1}) {
+            view->setNames({u"a.ru"_s});
+            QVERIFY(!rightClick(view, 0));
+        }
+    }
+
+    void aRunEndedUnseenIsToldOnTheDesktop_data()
+    {
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("another program") << u"none"_s << true;
+        QTest::newRow("the main window") << u"main"_s << false;
+        QTest::newRow("another window of the program") << u"viewer"_s << false;
+    }
+    void aRunEndedUnseenIsToldOnTheDesktop()
+    {
+        QFETCH(QString, active);
+        QFETCH(bool, told);
+        FakeNotices notices;
+        QWidget viewer; // stands for the report viewer, a window of its own
+        if (active == u"main") {
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+        } else if (active == u"viewer") {
+            viewer.show();
+            viewer.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&viewer));
+        } else {
+            leaveForAnotherProgram();
+        }
+        w->runEnded(3, 5, 1);
+        QCOMPARE(notices.shown.size(), told ? 1 : 0);
+        if (told) {
+            QCOMPARE(notices.shown[0].notice.summary, u"Подбор доменных имён завершён"_s);
+            QCOMPARE(notices.shown[0].notice.body, u"Свободны: 3, заняты: 5, с ошибками: 1"_s);
+        }
+    }
+
+    void aClickOnTheNoticeBringsTheWindowForward()
+    {
+        FakeNotices notices;
+        // The user had put this window down, moved on to another module window,
+        // put the program's window down to the task bar
+        // and then left for another program.
+        auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        QVERIFY(frame);
+        frame->showMinimized();
+        main->showAbout();
+        QVERIFY(frame->mdiArea()->activeSubWindow() != frame);
+        main->showMaximized();
+        main->showMinimized();
+        leaveForAnotherProgram();
+
+        w->runEnded(1, 0, 0);
+        QCOMPARE(notices.shown.size(), 1);
+        notices.shown[0].onClick();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), main->windowHandle());
+        QVERIFY(!main->isMinimized());
+        QVERIFY(main->isMaximized());
+        QVERIFY(!frame->isMinimized());
+        QCOMPARE(frame->mdiArea()->activeSubWindow(), frame);
+        QVERIFY(w->isVisible());
+    }
+
+    void aClickAfterTheWindowClosedDoesNothing()
+    {
+        FakeNotices notices;
+        leaveForAnotherProgram();
+        w->runEnded(0, 0, 2);
+        QCOMPARE(notices.shown.size(), 1);
+        w->closeWindow();
+        QTRY_VERIFY(!main->findChild<SelectionWindow *>());
+        notices.shown[0].onClick(); // must not touch the window that is gone
+        QVERIFY(!main->findChild<SelectionWindow *>());
     }
 
     void largeListsStayWhole()

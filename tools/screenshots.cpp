@@ -5,7 +5,9 @@
 #include "common/qt_russian.h"
 #include "common/name_list_view.h"
 #include "checking/check_engine.h"
+#include "checking/registrar_table.h"
 #include "support/fake_browser.h"
+#include "support/fake_source.h"
 #include "selection/selection_window.h"
 #include "appraisal/appraisal_window.h"
 #include "report/report_window.h"
@@ -18,9 +20,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QFileDialog>
 #include <QScreen>
@@ -62,6 +66,15 @@ int main(int argc, char *argv[])
     selection->svobod->setNames({u"shopbest.net"_s});
     shoot(u"selection"_s);
 
+    // The menu of a free name, as a right-click opens it.
+    const QPoint onName = selection->svobod->visualRect(selection->svobod->model()->index(0, 0)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onName,
+                                 selection->svobod->viewport()->mapToGlobal(onName));
+    QCoreApplication::sendEvent(selection->svobod->viewport(), &rightClick);
+    shoot(u"selection-menu"_s);
+    if (QMenu *menu = selection->svobod->openMenu())
+        menu->close();
+
     selection->Combo1->setCurrentIndex(2);
     shoot(u"selection-base"_s);
     selection->Combo1->setCurrentIndex(0);
@@ -99,8 +112,12 @@ int main(int argc, char *argv[])
     // A run in progress whose services both asked for a pause, and the
     // question a window asks after a run was cut short.
     window.openReportViewer()->close();
-    auto *browser = new FakeBrowser(selection);
-    selection->setBrowser(browser);
+    QList<FakeBrowser *> browsers;
+    RegistrarTable rows(RegistrarTable::builtInRows());
+    selection->setRegistrarTable(&rows, [&browsers] {
+        browsers.append(new FakeBrowser);
+        return browsers.last();
+    });
     selection->checkRun()->setMode(CheckSettings::PageOnly); // no registry is asked here
     selection->List1->setNames({u"shopbest.ru"_s, u"bestshop.ru"_s, u"shop-best.com"_s});
     selection->Command1->click();
@@ -108,13 +125,34 @@ int main(int argc, char *argv[])
     limited.delivery = Delivery::HttpError;
     limited.status = 429;
     limited.retryAfterSeconds = 90;
-    browser->deliver(limited);
-    for (int i = 0; i < 3; ++i)
-        selection->checkRun()->tick();
-    browser->deliver(limited);
-    selection->checkRun()->tick();
+    // Each row checks itself first: both are told to wait.
+    for (FakeBrowser *browser : std::as_const(browsers))
+        browser->deliver(limited);
     selection->checkRun()->tick();
     shoot(u"selection-pause"_s);
+    selection->Command1->click();
+
+    // Offline: the rows give up, and the label says the registries decide.
+    browsers.clear();
+    selection->setRegistrarTable(&rows, [&browsers] {
+        browsers.append(new FakeBrowser);
+        return browsers.last();
+    });
+    selection->checkRun()->setMode(CheckSettings::PageAndRegistry);
+    selection->setRegistrySources({new FakeSource(CheckSource::Role::Registry, FakeSource::info(u"reg"_s),
+                                                  selection->clock())});
+    selection->Command1->click();
+    PageLoad offline;
+    offline.delivery = Delivery::Broken;
+    offline.reason = u"сервер не найден"_s;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        for (FakeBrowser *browser : std::as_const(browsers))
+            if (browser->lastId != browser->current.id)
+                browser->deliver(offline);
+        QTest::qWait(4000);
+    }
+    selection->checkRun()->tick();
+    shoot(u"selection-offline"_s);
     selection->Command1->click();
 
     // The word base editor's question before a category goes, and the

@@ -1,8 +1,9 @@
 #include "checking/check_engine.h"
 
-#include "checking/browser.h"
 #include "checking/clock.h"
-#include "checking/registrar_table.h"
+#include "checking/dns_source.h"
+#include "checking/domain_name.h"
+#include "checking/page_source.h"
 #include "checking/time_left.h"
 #include "common/desktop.h"
 #include "common/name_list.h"
@@ -11,70 +12,76 @@
 #include <QItemSelectionModel>
 
 using namespace Qt::StringLiterals;
+using Classification::Outcome;
+using Role = CheckSource::Role;
+using VerdictRules::Decision;
+using VerdictRules::Step;
 
 namespace {
 
-constexpr qint64 kFirstPauseMs = 60 * 1000;
-constexpr qint64 kLongestPauseMs = 15 * 60 * 1000;
-constexpr qint64 kLongestRetryAfterMs = 60 * 60 * 1000;
-
-int index(CheckEngine::List list)
+Role roleOf(Step step)
 {
-    return int(list);
+    switch (step) {
+    case Step::Dns: return Role::Dns;
+    case Step::Registry: return Role::Registry;
+    default: return Role::Page;
+    }
 }
 
-QString outcomeWord(Classification::Outcome outcome)
+// The sources whose word settled a name, for the journal and the table.
+QString deciders(const QList<VerdictRules::Evidence> &evidence)
 {
-    switch (outcome) {
-    case Classification::Outcome::Taken: return u"«занято»"_s;
-    case Classification::Outcome::Free: return u"«свободно»"_s;
-    default: return {};
-    }
+    QStringList names;
+    for (const VerdictRules::Evidence &e : evidence)
+        if ((e.kind == Answer::Taken || e.kind == Answer::Free || e.kind == Answer::Broken) && !names.contains(e.source))
+            names.append(e.source);
+    return names.join(u" + "_s);
 }
 
 } // namespace
 
-CheckEngine::CheckEngine(RegistrarTable &table, Browser &browser, Clock &clock, QObject *parent)
+CheckEngine::CheckEngine(Clock &clock, QObject *parent)
     : QObject(parent)
-    , m_table(&table)
     , m_clock(clock)
     , m_caption(idleCaption())
 {
-    for (int i = 0; i < 4; ++i) {
-        m_models[i] = new NameListModel(this);
-        m_selections[i] = new QItemSelectionModel(m_models[i], this);
-        // Whatever the user does to the lists during a run goes to the journal.
-        connect(m_models[i], &QAbstractItemModel::modelReset, this, &CheckEngine::listsEdited);
-        connect(m_models[i], &QAbstractItemModel::rowsInserted, this, &CheckEngine::listsEdited);
-        connect(m_models[i], &QAbstractItemModel::rowsRemoved, this, &CheckEngine::listsEdited);
-    }
-    setBrowser(browser);
-    setTable(table);
+    // Whatever the user does to the lists during a run goes to the journal.
+    connect(&m_lists, &RunLists::editedByUser, this, &CheckEngine::listsEdited);
 }
 
-CheckEngine::~CheckEngine() = default;
+CheckEngine::~CheckEngine()
+{
+    abortAll();
+}
 
 QString CheckEngine::idleCaption() { return u"Подбор"_s; }
 QString CheckEngine::runningCaption() { return u"Остановить подбор"_s; }
 
-void CheckEngine::setBrowser(Browser &browser)
+QString CheckEngine::pagesGoneNotice()
 {
-    if (m_browser)
-        disconnect(m_browser, nullptr, this, nullptr);
-    m_browser = &browser;
-    m_load = {};
-    connect(m_browser, &Browser::navigateComplete, this, &CheckEngine::pageArrived);
+    return u"Страницы регистраторов не отвечают: проверка по реестрам"_s;
 }
 
-void CheckEngine::setTable(RegistrarTable &table)
+void CheckEngine::setSources(const QList<CheckSource *> &sources)
 {
-    m_table = &table;
-    m_rows = QList<RowState>(table.rowCount());
+    for (CheckSource *source : std::as_const(m_sources))
+        if (source)
+            disconnect(source, nullptr, this, nullptr);
+    m_sources = sources;
+    for (CheckSource *source : sources) {
+        connect(source, &CheckSource::answered, this, [this, source](quint64 id, const QString &, const Answer &a) {
+            answered(source, id, a);
+        });
+        connect(source, &CheckSource::wentOutOfService, this,
+                [this, source](const QString &reason) { sourceOut(source, reason); });
+        if (auto *page = qobject_cast<PageSource *>(source))
+            connect(page, &PageSource::pageRead, this, [this](const QString &markup) {
+                m_lastMarkup = markup;
+                emit pageRead();
+            });
+        connect(source, &QObject::destroyed, this, [this, source] { m_sources.removeAll(source); });
+    }
 }
-
-NameListModel *CheckEngine::model(List list) const { return m_models[index(list)]; }
-QItemSelectionModel *CheckEngine::selection(List list) const { return m_selections[index(list)]; }
-QStringList CheckEngine::names(List list) const { return model(list)->names(); }
 
 int CheckEngine::selectedCandidate() const
 {
@@ -114,500 +121,380 @@ void CheckEngine::press()
 
 void CheckEngine::start()
 {
-    m_table->selectRow(0);
     if (model(List::Candidates)->count() == 0 && m_host)
         m_host->formFromKeyword();
-    const int n = model(List::Candidates)->count();
+    NameListModel *candidates = model(List::Candidates);
+    const int n = candidates->count();
     if (n == 0) {
         DesktopServices::current().showError(u"Error"_s, u"Вы не сформировали список доменных имён"_s);
         return;
     }
+    // What is saved from here on applies from the next run.
+    m_run = m_next;
+    abortAll();
+    m_tracks.clear();
+    m_done.clear();
+    m_summary.clear();
+    m_notice.clear();
+    m_runFree = m_runTaken = m_runFailed = 0;
+    m_settledOne = false;
+    m_ticks = 0;
+    for (CheckSource *source : std::as_const(m_sources)) {
+        if (auto *dns = qobject_cast<DnsSource *>(source))
+            dns->setResolver(m_run.resolver);
+        source->begin();
+        if (source->role() != Role::Page)
+            source->setPace(m_run.paces.value(source->info().id, source->info().defaultPerSecond));
+    }
+    pacePages();
+
     // A bar takes no maximum at its minimum or below its value.
     if (n - 1 > 0 && n - 1 >= m_progressValue)
         m_progressMaximum = n - 1;
     m_label = TimeLeft::startText(n);
     showProgress(true);
     m_clock.start();
-
-    // Every row proves itself afresh in each run.
-    m_rows = QList<RowState>(m_table->rowCount());
-    for (int row = 0; row < m_rows.size(); ++row)
-        armSelfCheck(row);
     m_inRun = true;
-    m_candidateStarted = false;
-    m_asked.clear();
-    m_awaiting.clear();
-    if (m_registry)
-        m_registry->reset();
-    if (m_journal) {
+    setCaption(runningCaption());
+    if (m_journal)
         m_journal->begin(state());
-        if (!m_journal->isOpen())
-            DesktopServices::current().showError(
-                u"Подбор доменных имён"_s,
-                u"Журнал подбора не открывается (%1). Подбор идёт, но после сбоя его нельзя будет "
-                u"продолжить."_s.arg(m_journal->error()));
+
+    QList<NameListModel::Id> ids;
+    ids.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        ids.append(candidates->idAt(i));
+        track(ids.last(), candidates->at(i));
     }
-    if (m_mode == CheckSettings::RegistryOnly && m_registry) {
-        // Every name to its zone's registry at once; the queues keep the paces.
-        NameListModel *candidates = model(List::Candidates);
-        for (int i = 0; i < candidates->count(); ++i)
-            askRegistry(candidates->idAt(i), candidates->at(i), -1, 0, Asked::Check);
-        m_label = TimeLeft::startTextForSeconds(m_registry->secondsLeft());
-        emit labelChanged();
-    } else {
-        startNextLoad(true);
+    for (NameListModel::Id id : std::as_const(ids)) {
+        if (!m_inRun)
+            return;
+        advance(id);
     }
-    if (m_inRun)
-        setCaption(runningCaption());
+    if (m_inRun && m_run.mode == CheckSettings::RegistryOnly)
+        updateLabel();
+}
+
+void CheckEngine::abortAll()
+{
+    for (CheckSource *source : std::as_const(m_sources))
+        source->abortAll();
+    m_asked.clear();
+    m_notes.clear();
 }
 
 void CheckEngine::stop()
 {
-    showProgress(false);
-    m_clock.stop();
-    setCaption(idleCaption());
     m_inRun = false;
-    m_awaiting.clear();
-    if (m_registry)
-        m_registry->reset();
+    abortAll();
+    m_tracks.clear();
+    m_clock.stop();
+    showProgress(false);
+    setCaption(idleCaption());
     if (m_journal)
         m_journal->finish();
 }
 
 void CheckEngine::endOfRun()
 {
-    m_clock.stop();
     m_inRun = false;
+    // Journal notes still waiting end with the run.
+    abortAll();
+    m_clock.stop();
     if (m_journal)
         m_journal->finish();
-    if (m_host && m_host->reportWanted())
-        m_host->makeReport();
+    setCaption(idleCaption());
     showProgress(false);
     m_ticks = 0;
+    // Told before the report takes the screen, while it is still known
+    // whether the user was looking.
+    emit runFinished(m_runFree, m_runTaken, m_runFailed);
+    if (m_host && m_host->reportWanted())
+        m_host->makeReport();
+    if (!m_summary.isEmpty()) {
+        QStringList lines{u"Подбор завершён: свободно %1, занято %2, с ошибкой %3."_s.arg(m_runFree).arg(m_runTaken).arg(m_runFailed)};
+        lines += m_summary;
+        DesktopServices::current().showInformation(u"Подбор доменных имён"_s, lines.join(u'\n'));
+    }
 }
 
 void CheckEngine::tick()
 {
-    const int n = model(List::Candidates)->count();
-    if (m_mode == CheckSettings::RegistryOnly && m_registry) {
-        setLabel(TimeLeft::tickTextForSeconds(m_registry->secondsLeft()));
-        if (!registryBusy())
-            endOfRun();
+    if (!m_inRun) {
         ++m_ticks;
         return;
     }
-    setLabel(waitingForPause() ? pauseText() : TimeLeft::tickText(n));
-
-    const int selected = selectedCandidate();
-    // The run ends on the last name, once the registry has answered for
-    // every name it was asked about.
-    if (n == selected + 1 && !registryBusy())
+    updateLabel();
+    if (m_tracks.isEmpty()) {
         endOfRun();
-    if (selected < n - 1 && m_ticks == 2) {
-        m_table->advance();
-        // While every row waits out a pause, the next tick tries again.
-        m_ticks = startNextLoad(false) ? 0 : 1;
+        return;
     }
     ++m_ticks;
 }
 
-bool CheckEngine::rowTrusted(int row) const
+bool CheckEngine::pagesInService() const
 {
-    return row >= 0 && row < m_rows.size() && !m_rows[row].out;
+    for (CheckSource *source : m_sources)
+        if (source->role() == Role::Page && source->inService())
+            return true;
+    return false;
 }
 
-qint64 CheckEngine::pauseLeft(int row) const
+bool CheckEngine::waiting() const
 {
-    if (row < 0 || row >= m_rows.size())
-        return 0;
-    return std::max<qint64>(0, m_rows[row].pausedUntil - m_clock.now());
-}
-
-bool CheckEngine::rowCanLoad(int row) const
-{
-    return rowTrusted(row) && pauseLeft(row) == 0;
-}
-
-void CheckEngine::armSelfCheck(int row)
-{
-    const RegistrarTable::Row &r = m_table->row(row);
-    m_rows[row].checkTaken = !r.knownTaken.isEmpty();
-    m_rows[row].checkFree = !r.knownFree.isEmpty();
-    if (m_rows[row].nextPauseMs == 0)
-        m_rows[row].nextPauseMs = kFirstPauseMs;
-}
-
-bool CheckEngine::waitingForPause() const
-{
-    if (!m_inRun)
+    if (!m_inRun || m_run.mode == CheckSettings::RegistryOnly || !pagesInService())
         return false;
-    bool anyTrusted = false;
-    for (int row = 0; row < m_rows.size(); ++row) {
-        if (rowCanLoad(row))
+    for (CheckSource *source : m_sources)
+        if (source->role() == Role::Page && source->inService() && source->pauseLeft() == 0)
             return false;
-        anyTrusted = anyTrusted || rowTrusted(row);
-    }
-    return anyTrusted;
-}
-
-QString CheckEngine::pauseText() const
-{
-    qint64 shortest = -1;
-    for (int row = 0; row < m_rows.size(); ++row)
-        if (rowTrusted(row) && (shortest < 0 || pauseLeft(row) < shortest))
-            shortest = pauseLeft(row);
-    return u"Пауза: сервис ограничил частоту запросов, осталось %1 с"_s.arg((shortest + 999) / 1000);
-}
-
-bool CheckEngine::startNextLoad(bool first)
-{
-    const int rows = m_table->rowCount();
-    for (int tries = 0; tries < rows && !rowCanLoad(m_table->currentRow()); ++tries)
-        m_table->advance();
-    const int row = m_table->currentRow();
-    if (!rowCanLoad(row)) {
-        stopWhenNoRowIsLeft();
-        return false;
-    }
-
-    RowState &state = m_rows[row];
-    const RegistrarTable::Row &r = m_table->row(row);
-    if (state.checkTaken) {
-        navigate(LoadKind::KnownTaken, r.knownTaken, 0);
-        return true;
-    }
-    if (state.checkFree) {
-        navigate(LoadKind::KnownFree, r.knownFree, 0);
-        return true;
-    }
-    const int next = first ? 0 : selectedCandidate() + 1;
-    selectCandidate(next);
-    // The bar counts the user's names after the run's first one.
-    if (m_candidateStarted)
-        stepProgress();
-    m_candidateStarted = true;
-    const int selected = selectedCandidate();
-    NameListModel *candidates = model(List::Candidates);
-    navigate(LoadKind::Candidate, candidates->at(selected), candidates->idAt(selected));
     return true;
 }
 
-void CheckEngine::navigate(LoadKind kind, const QString &name, NameListModel::Id candidate)
+void CheckEngine::updateLabel()
 {
-    Load load;
-    load.kind = kind;
-    load.name = name;
-    load.candidate = candidate;
-    load.row = m_table->currentRow();
-    // A load in flight is abandoned by the browser; its page never counts.
-    m_load = {};
-    load.id = m_browser->navigate(m_table->checkUrl(name));
-    m_load = load;
-}
-
-void CheckEngine::selectCandidate(int row)
-{
-    NameListModel *candidates = model(List::Candidates);
-    if (row < 0 || row >= candidates->count())
-        selection(List::Candidates)->clear();
-    else
-        selection(List::Candidates)->setCurrentIndex(candidates->index(row), QItemSelectionModel::ClearAndSelect);
+    if (!m_inRun)
+        return;
+    QString text;
+    if (waiting()) {
+        qint64 shortest = -1;
+        for (CheckSource *source : std::as_const(m_sources))
+            if (source->role() == Role::Page && source->inService()
+                && (shortest < 0 || source->pauseLeft() < shortest))
+                shortest = source->pauseLeft();
+        text = u"Пауза: сервис ограничил частоту запросов, осталось %1 с"_s.arg((shortest + 999) / 1000);
+    } else if (m_run.mode == CheckSettings::RegistryOnly || !pagesInService()) {
+        double longest = 0;
+        for (CheckSource *source : std::as_const(m_sources))
+            longest = std::max(longest, source->secondsLeft());
+        text = TimeLeft::tickTextForSeconds(longest);
+    } else {
+        text = TimeLeft::tickText(pending());
+    }
+    setLabel(m_notice.isEmpty() ? text : m_notice + u". "_s + text);
 }
 
 void CheckEngine::stepProgress()
 {
+    // The bar counts the user's names after the run's first one.
+    if (!m_settledOne) {
+        m_settledOne = true;
+        return;
+    }
     if (m_progressValue + 1 <= m_progressMaximum) {
         ++m_progressValue;
         emit progressChanged();
     }
 }
 
+void CheckEngine::pacePages()
+{
+    // The pages go as they always went: one every two ticks, the rows taking turns.
+    int pages = 0;
+    for (CheckSource *source : std::as_const(m_sources))
+        pages += source->role() == Role::Page;
+    const double perSecond = 1000.0 / (2.0 * std::max(1, m_clock.interval()) * std::max(1, pages));
+    for (CheckSource *source : std::as_const(m_sources))
+        if (source->role() == Role::Page)
+            source->setPace(perSecond);
+}
+
 void CheckEngine::lengthenInterval()
 {
     if (m_clock.interval() < 2000)
         m_clock.setInterval(m_clock.interval() + 1000);
+    pacePages();
 }
 
-void CheckEngine::pageArrived()
+void CheckEngine::track(NameListModel::Id id, const QString &name)
 {
-    const PageLoad &page = m_browser->page();
-    m_lastMarkup = page.markup;
-    emit pageRead();
-    if (m_load.id == 0 || page.id != m_load.id || m_load.row < 0 || m_load.row >= m_table->rowCount())
-        return;
-    const Load load = m_load;
-    const RegistrarTable::Row &row = m_table->row(load.row);
-    const Classification::Judgement judgement =
-        Classification::judge(page, row.takenMarker, row.freeMarker, load.name);
-    if (load.kind == LoadKind::Candidate)
-        candidatePage(load, judgement, page.status);
-    else
-        selfCheckPage(load, judgement);
+    Track t;
+    t.id = id;
+    const DomainName::Check check = DomainName::check(name);
+    t.ace = check.valid ? check.ace : name;
+    t.invalid = check.reason;
+    m_tracks.insert(id, t);
 }
 
-void CheckEngine::candidatePage(const Load &load, const Classification::Judgement &judgement, int status)
+CheckSource *CheckEngine::pick(Step step, const QString &ace)
 {
-    using Classification::Outcome;
-    NameListModel *candidates = model(List::Candidates);
-    const int position = candidates->rowOf(load.candidate);
-    if (position < 0)
-        return; // deleted, or the list replaced: the page is about nothing we hold
+    const Role role = roleOf(step);
+    QList<CheckSource *> eligible;
+    for (CheckSource *source : std::as_const(m_sources))
+        if (source->role() == role && source->inService() && source->serves(ace))
+            eligible.append(source);
+    if (eligible.isEmpty())
+        return nullptr;
+    if (role != Role::Page)
+        return eligible.first();
+    // The registrar pages take turns.
+    return eligible.at(m_pageTurn++ % eligible.size());
+}
 
-    switch (judgement.outcome) {
-    case Outcome::NoAnswer:
-        // A page that proves nothing: the row proves itself again first.
-        armSelfCheck(load.row);
-        selectLastResults();
-        return;
-    case Outcome::Blocked:
-        pause(load.row, judgement.retryAfterSeconds);
-        if (m_inRun && selectedCandidate() == position)
-            selectCandidate(position - 1); // the name comes up again next
-        selectLastResults();
-        return;
-    case Outcome::Failed:
-        lengthenInterval();
-        break;
-    case Outcome::Taken:
-    case Outcome::Free:
-        m_rows[load.row].nextPauseMs = kFirstPauseMs;
-        break;
-    }
-
-    if (m_mode == CheckSettings::PageAndRegistry && m_registry) {
-        if (judgement.outcome == Outcome::Free) {
-            // Free on the page is a question for the registry, not yet a verdict.
-            if (!m_awaiting.contains(load.candidate))
-                askRegistry(load.candidate, load.name, load.row, status, Asked::Confirm);
-            selectLastResults();
+void CheckEngine::advance(NameListModel::Id id)
+{
+    for (;;) {
+        const auto it = m_tracks.find(id);
+        if (it == m_tracks.end())
+            return;
+        VerdictRules::Input input;
+        input.mode = m_run.mode;
+        input.dnsFirst = m_run.dnsFirst;
+        input.pagesInService = pagesInService();
+        input.invalidReason = it->invalid;
+        input.evidence = it->evidence;
+        const Decision decision = VerdictRules::decide(input);
+        if (decision.kind != Decision::Ask) {
+            settle(*it, decision);
             return;
         }
-        if (judgement.outcome == Outcome::Taken)
-            askRegistry(load.candidate, load.name, load.row, status, Asked::Note);
+        CheckSource *source = pick(decision.step, it->ace);
+        const quint64 question = ++m_lastQuestion;
+        if (source) {
+            m_asked.insert(question, id);
+            if (source->ask(question, it->ace))
+                return;
+            m_asked.remove(question);
+        }
+        // No source can take it: that is the answer, and the rules go on from it.
+        VerdictRules::Evidence none;
+        none.role = roleOf(decision.step);
+        none.kind = Answer::Unserved;
+        none.source = source ? source->info().title : u"Подбор"_s;
+        none.detail = source ? source->outReason() : QString();
+        none.at = QDateTime::currentMSecsSinceEpoch();
+        it->evidence.append(none);
     }
-    const bool leaves = judgement.outcome != Outcome::Failed;
-    file(position, leaves,
-         {load.name, judgement.outcome, leaves ? position : -1, load.row, status, judgement.reason, 0,
-          u"страница регистратора"_s});
 }
 
-void CheckEngine::file(int position, bool leaves, RunJournal::Verdict verdict)
+void CheckEngine::answered(CheckSource *source, quint64 question, const Answer &answer)
 {
-    using Classification::Outcome;
-    const QString &name = verdict.name;
-    const Outcome outcome = verdict.outcome;
+    if (const auto note = m_notes.constFind(question); note != m_notes.cend()) {
+        // The registry's word on a name its page called taken, kept beside it.
+        if (m_journal && m_journal->hasOpenRun() && answer.kind != Answer::Unserved)
+            m_journal->verdict({*note, Outcome::Taken, -1, -1, 0, answer.detail,
+                                QDateTime::currentMSecsSinceEpoch(), source->info().title, true});
+        m_notes.erase(note);
+        return;
+    }
+    const auto asked = m_asked.constFind(question);
+    if (asked == m_asked.cend())
+        return; // a question of a stopped run, or of a name gone
+    const NameListModel::Id id = *asked;
+    m_asked.erase(asked);
+    const auto it = m_tracks.find(id);
+    if (it == m_tracks.end())
+        return;
+    it->evidence.append({source->role(), answer.kind, source->info().title, answer.detail,
+                         QDateTime::currentMSecsSinceEpoch()});
+    if (source->role() == Role::Page) {
+        if (answer.kind == Answer::NoProof)
+            source->recheck(); // a page that proves nothing: the row proves itself again first
+        else if (answer.kind == Answer::Broken)
+            lengthenInterval();
+    }
+    advance(id);
+    if (m_inRun && m_tracks.isEmpty())
+        endOfRun();
+}
+
+void CheckEngine::settle(Track &found, const Decision &decision)
+{
+    const Track track = found;
+    m_tracks.remove(track.id);
+    m_done.insert(track.id);
+    stepProgress();
     NameListModel *candidates = model(List::Candidates);
-    Classification::Lists lists{names(List::Taken), names(List::Free), names(List::Failed)};
-    Classification::Changed changed;
-    if (m_resultsTidy) {
-        // Lists the engine itself tidied: only the new name can change them.
-        QStringList &list = outcome == Outcome::Taken ? lists.taken
-                            : outcome == Outcome::Free ? lists.free
-                                                       : lists.failed;
-        const bool grew = outcome == Outcome::Failed
-                              ? !NameList::isBlank(name) && (list.append(name), true)
-                              : NameList::appendToTidy(list, name);
-        (outcome == Outcome::Taken ? changed.taken
-         : outcome == Outcome::Free ? changed.free
-                                    : changed.failed) = grew;
-    } else {
-        changed = Classification::file(outcome, name, lists);
+    const int position = candidates->rowOf(track.id);
+    if (position < 0)
+        return; // deleted meanwhile: the answer is about nothing we hold
+    const QString name = candidates->at(position);
+    QString evidence = VerdictRules::describe(track.evidence);
+    if (!decision.reason.isEmpty())
+        evidence = evidence.isEmpty() ? decision.reason : decision.reason + u'\n' + evidence;
+
+    if (decision.kind == Decision::Stays) {
+        candidates->setTip(name, evidence);
+        return;
     }
-    m_editing = true;
-    if (leaves) {
-        if (selectedCandidate() == position)
-            selection(List::Candidates)->clear();
-        candidates->removeAt(position);
-    }
-    tidyResults(changed, lists);
-    m_editing = false;
-    m_resultsTidy = true;
+    const Outcome outcome = decision.kind == Decision::Taken  ? Outcome::Taken
+                            : decision.kind == Decision::Free ? Outcome::Free
+                                                              : Outcome::Failed;
+    const bool leaves = decision.kind != Decision::Failed || decision.leaves;
+    m_lists.file(position, leaves, outcome, evidence);
+    (outcome == Outcome::Taken ? m_runTaken : outcome == Outcome::Free ? m_runFree : m_runFailed) += 1;
 
     if (m_journal && m_journal->hasOpenRun()) {
-        verdict.at = QDateTime::currentMSecsSinceEpoch();
-        m_journal->verdict(verdict);
+        QString reason = evidence;
+        reason.replace(u'\n', u"; "_s);
+        m_journal->verdict({name, outcome, leaves ? position : -1, -1, 0, reason,
+                            QDateTime::currentMSecsSinceEpoch(), deciders(track.evidence)});
     }
+    if (decision.recheckPages)
+        for (const VerdictRules::Evidence &e : track.evidence)
+            if (e.role == Role::Page && e.kind == Answer::Free)
+                for (CheckSource *source : std::as_const(m_sources))
+                    if (source->role() == Role::Page && source->info().title == e.source)
+                        source->recheck();
+    // A name its page called taken: the registry's word goes to the journal,
+    // behind every question that still decides something.
+    const bool byPage = !track.evidence.isEmpty() && track.evidence.last().role == Role::Page;
+    if (outcome == Outcome::Taken && byPage && m_run.mode == CheckSettings::PageAndRegistry && m_inRun)
+        if (CheckSource *registry = pick(Step::Registry, track.ace)) {
+            const quint64 question = ++m_lastQuestion;
+            m_notes.insert(question, name);
+            if (!registry->ask(question, track.ace, true))
+                m_notes.remove(question);
+        }
     emit verdictGiven(name, outcome);
 }
 
-void CheckEngine::setRegistry(RegistryQueue *registry)
+void CheckEngine::sourceOut(CheckSource *source, const QString &reason)
 {
-    if (m_registry)
-        disconnect(m_registry, nullptr, this, nullptr);
-    m_registry = registry;
-    if (!registry)
-        return;
-    connect(registry, &RegistryQueue::answered, this, &CheckEngine::registryAnswered);
-    connect(registry, &RegistryQueue::outOfService, this, [](const QString &source, const QString &detail) {
-        DesktopServices::current().showError(
-            u"Подбор доменных имён"_s,
-            u"Реестр %1 отказал в обслуживании (%2). До конца подбора он не опрашивается."_s.arg(source, detail));
-    });
-}
-
-void CheckEngine::askRegistry(NameListModel::Id candidate, const QString &name, int row, int status, Asked::Why why)
-{
-    const quint64 key = ++m_lastKey;
-    if (!m_registry->enqueue(key, name))
-        return; // no registry in service for its zone: the name can't be proven free
-    m_asked.insert(key, {candidate, name, row, status, why, 1});
-    if (why != Asked::Note)
-        m_awaiting.insert(candidate);
-}
-
-void CheckEngine::registryAnswered(quint64 key, const QString &name, const RegistryAnswer &answer, const QString &source)
-{
-    using Classification::Outcome;
-    const auto found = m_asked.constFind(key);
-    if (found == m_asked.cend())
-        return;
-    const Asked asked = *found;
-    m_asked.erase(found);
-    if (asked.why == Asked::Note) {
-        // The registry's word on a name its page called taken, kept beside it.
-        if (m_journal && m_journal->hasOpenRun())
-            m_journal->verdict({name, Outcome::Taken, -1, asked.row, asked.status, registryWords(answer), QDateTime::currentMSecsSinceEpoch(), source, true});
-        return;
-    }
-    m_awaiting.remove(asked.candidate);
-    const int position = model(List::Candidates)->rowOf(asked.candidate);
-    if (position < 0)
-        return;
-    const bool alone = asked.why == Asked::Check;
-    const int row = alone ? -1 : asked.row;
-    switch (answer.kind) {
-    case RegistryAnswer::NotRegistered:
-        file(position, true,
-             {name, Outcome::Free, position, row, asked.status, registryWords(answer), 0, source});
-        break;
-    case RegistryAnswer::Registered:
-        if (alone)
-            file(position, true,
-                 {name, Outcome::Taken, position, row, 0, registryWords(answer), 0, source});
-        else
-            file(position, true,
-                 {name, Outcome::Failed, position, row, asked.status, u"реестр: домен зарегистрирован"_s, 0, source});
-        break;
-    default:
-        // No usable answer: the name stays. Alone, the registry is asked again
-        // a few times before the name is left for a later run.
-        if (alone && m_inRun && asked.attempts < 3 && m_registry->enqueue(key, name)) {
-            Asked again = asked;
-            ++again.attempts;
-            m_asked.insert(key, again);
-            m_awaiting.insert(asked.candidate);
-            return;
-        }
-        break;
-    }
-    if (alone)
-        stepProgress();
-}
-
-QString CheckEngine::registryWords(const RegistryAnswer &answer)
-{
-    switch (answer.kind) {
-    case RegistryAnswer::Registered: return u"реестр: домен зарегистрирован"_s;
-    case RegistryAnswer::NotRegistered: return u"реестр: домен не зарегистрирован"_s;
-    default: return u"реестр: нет ответа (%1)"_s.arg(answer.detail);
-    }
-}
-
-bool CheckEngine::registryBusy() const
-{
-    return !m_awaiting.isEmpty();
-}
-
-void CheckEngine::selfCheckPage(const Load &load, const Classification::Judgement &judgement)
-{
-    using Classification::Outcome;
     if (!m_inRun)
         return;
-    RowState &state = m_rows[load.row];
-    const Outcome expected = load.kind == LoadKind::KnownTaken ? Outcome::Taken : Outcome::Free;
-    switch (judgement.outcome) {
-    case Outcome::Failed:
-        lengthenInterval(); // unreachable for now: it is asked again
-        return;
-    case Outcome::Blocked:
-        pause(load.row, judgement.retryAfterSeconds);
-        return;
-    default:
-        break;
+    m_summary.append(reason);
+    emit notice(reason);
+    if (source->role() == Role::Page && m_run.mode == CheckSettings::PageAndRegistry && !pagesInService()) {
+        m_notice = pagesGoneNotice();
+        emit notice(m_notice);
     }
-    if (judgement.outcome == expected) {
-        (load.kind == LoadKind::KnownTaken ? state.checkTaken : state.checkFree) = false;
-        state.nextPauseMs = kFirstPauseMs;
-        return;
-    }
-    state.out = true;
-    const QString answer = judgement.outcome == Outcome::NoAnswer
-                               ? u"не дал ответа (%1)"_s.arg(judgement.reason)
-                               : u"ответил %1"_s.arg(outcomeWord(judgement.outcome));
-    DesktopServices::current().showError(
-        u"Подбор доменных имён"_s,
-        u"Сервис %1 не прошёл самопроверку: об имени %2, которое %3, он %4. До конца подбора "
-        u"этот сервис имён не проверяет."_s
-            .arg(m_table->serviceName(load.row), load.name,
-                 expected == Outcome::Taken ? u"занято"_s : u"свободно"_s, answer));
-    stopWhenNoRowIsLeft();
-}
-
-void CheckEngine::stopWhenNoRowIsLeft()
-{
-    for (int row = 0; row < m_rows.size(); ++row)
-        if (rowTrusted(row))
-            return;
-    stop();
-    DesktopServices::current().showError(
-        u"Подбор доменных имён"_s, u"Подбор остановлен: ни один сервис проверки не прошёл самопроверку."_s);
-}
-
-void CheckEngine::pause(int row, int retryAfterSeconds)
-{
-    RowState &state = m_rows[row];
-    qint64 wait = state.nextPauseMs > 0 ? state.nextPauseMs : kFirstPauseMs;
-    if (retryAfterSeconds > 0)
-        wait = std::min<qint64>(qint64(retryAfterSeconds) * 1000, kLongestRetryAfterMs);
-    else
-        state.nextPauseMs = std::min(wait * 2, kLongestPauseMs);
-    state.pausedUntil = m_clock.now() + wait;
-    if (m_inRun && waitingForPause())
-        setLabel(pauseText());
-}
-
-void CheckEngine::tidyResults(const Classification::Changed &changed, const Classification::Lists &lists)
-{
-    if (changed.taken)
-        model(List::Taken)->reset(lists.taken);
-    if (changed.free)
-        model(List::Free)->reset(lists.free);
-    if (changed.failed)
-        model(List::Failed)->reset(lists.failed);
-    selectLastResults();
-}
-
-void CheckEngine::selectLastResults()
-{
-    for (List list : {List::Taken, List::Free, List::Failed}) {
-        NameListModel *m = model(list);
-        if (m->count() > 0)
-            selection(list)->setCurrentIndex(m->index(m->count() - 1), QItemSelectionModel::ClearAndSelect);
-    }
+    updateLabel();
 }
 
 RunJournal::State CheckEngine::state() const
 {
-    return {names(List::Candidates), {names(List::Taken), names(List::Free), names(List::Failed)}};
+    return {names(List::Candidates), m_lists.results()};
 }
 
 void CheckEngine::listsEdited()
 {
-    if (m_editing)
-        return;
-    m_resultsTidy = false;
     if (m_journal && m_journal->hasOpenRun())
         m_journal->snapshot(state());
+    if (m_inRun)
+        candidatesAdded();
+}
+
+void CheckEngine::candidatesAdded()
+{
+    // Names the user added during the run are checked in it; names the user
+    // took away are not waited for.
+    NameListModel *candidates = model(List::Candidates);
+    QSet<NameListModel::Id> present;
+    present.reserve(candidates->count());
+    QList<NameListModel::Id> added;
+    for (int i = 0; i < candidates->count(); ++i) {
+        const NameListModel::Id id = candidates->idAt(i);
+        present.insert(id);
+        if (!m_tracks.contains(id) && !m_done.contains(id)) {
+            track(id, candidates->at(i));
+            added.append(id);
+        }
+    }
+    for (auto it = m_tracks.begin(); it != m_tracks.end();)
+        it = present.contains(it.key()) ? std::next(it) : m_tracks.erase(it);
+    for (NameListModel::Id id : std::as_const(added))
+        advance(id);
+    if (m_inRun && m_tracks.isEmpty())
+        endOfRun();
 }
 
 std::optional<RunJournal::State> CheckEngine::interruptedRun()
@@ -617,13 +504,18 @@ std::optional<RunJournal::State> CheckEngine::interruptedRun()
 
 void CheckEngine::restore(const RunJournal::State &restored)
 {
-    Classification::Lists results = restored.results;
-    Classification::file(Classification::Outcome::NoAnswer, {}, results);
-    m_editing = true;
-    model(List::Candidates)->reset(restored.candidates);
-    tidyResults({true, true, true}, results);
-    m_editing = false;
-    m_resultsTidy = true;
+    // A journal is a file like any other: its lists keep every rule a list keeps.
+    RunJournal::State s = restored;
+    Classification::Lists &r = s.results;
+    QStringList free;
+    for (const QString &name : std::as_const(r.free))
+        (DomainName::check(name).valid ? free : r.failed).append(name);
+    r.free = free;
+    for (QStringList *list : {&s.candidates, &r.taken, &r.free, &r.failed}) {
+        NameList::dropOverlong(*list);
+        NameList::applyCap(*list);
+    }
+    m_lists.restore(s.candidates, r);
     if (m_journal)
         m_journal->adopt();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "checking/check_settings.h"
-#include "checking/classification.h"
-#include "checking/registry_queue.h"
+#include "checking/check_source.h"
 #include "checking/run_journal.h"
-#include "common/name_list_model.h"
+#include "checking/run_lists.h"
+#include "checking/verdict_rules.h"
 
 #include <QHash>
 #include <QObject>
@@ -13,19 +13,19 @@
 
 #include <optional>
 
-class Browser;
 class Clock;
 class QItemSelectionModel;
-class RegistrarTable;
 
 // The check run. It owns the candidates being checked and the three result
-// lists (each with its selection), the current registrar row, the pace and
-// its clock. Every second tick it starts the next whois page; every page that
-// arrives gives a verdict on the very candidate it was loaded for, and only on
-// proof. Each registrar row proves itself on a known taken and a known free
-// name before it is trusted, and waits when its service limits requests.
-// Every verdict goes to the run journal as it is given. A window shows the
-// engine and forwards its button; the engine announces every change.
+// lists, and schedules questions to its sources: every name is checked
+// against the rules of a domain name first, then asked of the DNS, a
+// registrar's page or a registry as the rule table says, each source at its
+// own pace. Answers come back by the id of their question, so an answer can
+// only ever land on its own name, and one to a question a stop or a new start
+// aborted changes nothing. The run ends when every name it holds has its
+// verdict or its reason. Every verdict goes to the run journal as it is
+// given. The engine opens no dialog: it announces notices, and a window shows
+// them.
 class CheckEngine : public QObject
 {
     Q_OBJECT
@@ -41,27 +41,28 @@ public:
         virtual void makeReport() = 0;
     };
 
-    CheckEngine(RegistrarTable &table, Browser &browser, Clock &clock, QObject *parent = nullptr);
+    explicit CheckEngine(Clock &clock, QObject *parent = nullptr);
     ~CheckEngine() override;
 
     void setHost(Host *host) { m_host = host; }
-    void setBrowser(Browser &browser);
-    void setTable(RegistrarTable &table);
-    RegistrarTable &table() const { return *m_table; }
     // The journal verdicts go to; the engine does not own it.
     void setJournal(RunJournal *journal) { m_journal = journal; }
-    // The registries' queues the engine asks (not owned), and how it uses
-    // them; with none, or in PageOnly, it checks as the pages alone say.
-    void setRegistry(RegistryQueue *registry);
-    RegistryQueue *registry() const { return m_registry; }
-    void setMode(CheckSettings::Mode mode) { m_mode = mode; }
-    CheckSettings::Mode mode() const { return m_mode; }
     RunJournal *journal() const { return m_journal; }
+    // The sources it asks; the engine does not own them. Takes effect at the
+    // next start.
+    void setSources(const QList<CheckSource *> &sources);
+    const QList<CheckSource *> &sources() const { return m_sources; }
+    // How names are checked; a run keeps the settings it started with.
+    void setSettings(const CheckSettings &settings) { m_next = settings; }
+    const CheckSettings &settings() const { return m_next; }
+    void setMode(CheckSettings::Mode mode) { m_next.mode = mode; }
+    CheckSettings::Mode mode() const { return m_next.mode; }
 
-    enum class List { Candidates, Taken, Free, Failed };
-    NameListModel *model(List list) const;
-    QItemSelectionModel *selection(List list) const;
-    QStringList names(List list) const;
+    using List = RunLists::List;
+    RunLists &lists() { return m_lists; }
+    NameListModel *model(List list) const { return m_lists.model(list); }
+    QItemSelectionModel *selection(List list) const { return m_lists.selection(list); }
+    QStringList names(List list) const { return m_lists.names(list); }
     int selectedCandidate() const; // -1 when none
 
     static QString idleCaption();
@@ -73,6 +74,7 @@ public:
     void press(); // the start/stop button
     void tick();  // one interval of the clock
     int tickCounter() const { return m_ticks; }
+    bool running() const { return m_inRun; }
 
     bool progressShown() const { return m_progressShown; }
     int progressMaximum() const { return m_progressMaximum; }
@@ -80,18 +82,18 @@ public:
     bool labelShown() const { return m_labelShown; }
     QString label() const { return m_label; }
     QString lastMarkup() const { return m_lastMarkup; }
+    // Every page the run needs waits out a pause; the label says so.
+    bool waiting() const;
+    // The names the run still has to settle.
+    int pending() const { return int(m_tracks.size()); }
 
-    // Every row still in the run waits out a pause; the label says so.
-    bool waiting() const { return waitingForPause(); }
-    // A row that failed its self-check gives no verdicts until the next run.
-    bool rowTrusted(int row) const;
-    // Milliseconds until a paused row may load again, 0 when it may now.
-    qint64 pauseLeft(int row) const;
-
-    // A run an earlier session left open, rebuilt from the journal.
+    // A run an earlier session left open, rebuilt from the journal under the
+    // rules every list keeps.
     std::optional<RunJournal::State> interruptedRun();
     void restore(const RunJournal::State &state);
     void discardInterrupted();
+
+    static QString pagesGoneNotice();
 
 signals:
     void captionChanged(const QString &caption);
@@ -100,84 +102,51 @@ signals:
     void pageRead(); // a page's markup has been read (lastMarkup)
     // A verdict on one of the user's names, given and written to the journal.
     void verdictGiven(const QString &name, Classification::Outcome outcome);
+    // Something the user should know during a run, for the label.
+    void notice(const QString &text);
+    // A run came to its end (not a stop): how many names it sorted.
+    void runFinished(int free, int taken, int failed);
 
 private:
-    enum class LoadKind { Candidate, KnownTaken, KnownFree };
-    struct Load
+    struct Track
     {
-        quint64 id = 0;
-        LoadKind kind = LoadKind::Candidate;
-        NameListModel::Id candidate = 0;
-        QString name;
-        int row = -1;
-    };
-    struct RowState
-    {
-        bool checkTaken = false; // its known taken name is still to be checked
-        bool checkFree = false;
-        bool out = false;        // failed its self-check in this run
-        qint64 pausedUntil = 0;
-        qint64 nextPauseMs = 0;
+        NameListModel::Id id = 0;
+        QString ace;
+        QString invalid;
+        QList<VerdictRules::Evidence> evidence;
     };
 
     void start();
     void stop();
     void endOfRun();
+    void abortAll();
     void setCaption(const QString &caption);
     void setLabel(const QString &text);
     void showProgress(bool shown);
-
-    // Starts the next load on the current row, or on the next one that may
-    // load. False when every row still in the run is paused.
-    bool startNextLoad(bool first);
-    bool rowCanLoad(int row) const;
-    void stopWhenNoRowIsLeft(); // every row failed its self-check: the run ends, saying why
-    void armSelfCheck(int row);
-    void navigate(LoadKind kind, const QString &name, NameListModel::Id candidate);
-
-    struct Asked
-    {
-        enum Why { Confirm, Note, Check };
-        NameListModel::Id candidate = 0;
-        QString name;
-        int row = -1;
-        int status = 0;
-        Why why = Confirm;
-        int attempts = 1;
-    };
-    void askRegistry(NameListModel::Id candidate, const QString &name, int row, int status, Asked::Why why);
-    void registryAnswered(quint64 key, const QString &name, const RegistryAnswer &answer, const QString &source);
-    static QString registryWords(const RegistryAnswer &answer);
-    bool registryBusy() const; // names wait for the registry's word
-    // Files a verdict on the candidate at `position` (taking it out of the
-    // candidates when `leaves`), tidies the lists and writes the journal.
-    void file(int position, bool leaves, RunJournal::Verdict verdict);
-
-    void pageArrived();
-    void candidatePage(const Load &load, const Classification::Judgement &judgement, int status);
-    void selfCheckPage(const Load &load, const Classification::Judgement &judgement);
-    void pause(int row, int retryAfterSeconds);
-    void lengthenInterval();
-    void tidyResults(const Classification::Changed &changed, const Classification::Lists &lists);
-    void selectLastResults(); // each list shows its newest entry
-    void selectCandidate(int row);
+    void updateLabel();
     void stepProgress();
-    QString pauseText() const;
-    bool waitingForPause() const;
+
+    void track(NameListModel::Id id, const QString &name);
+    void advance(NameListModel::Id id);
+    CheckSource *pick(VerdictRules::Step step, const QString &ace);
+    void answered(CheckSource *source, quint64 question, const Answer &answer);
+    void settle(Track &track, const VerdictRules::Decision &decision);
+    void sourceOut(CheckSource *source, const QString &reason);
+    bool pagesInService() const;
+    void lengthenInterval();
+    void pacePages();
+    void candidatesAdded();
 
     RunJournal::State state() const;
     void listsEdited();
 
-    RegistrarTable *m_table;
-    Browser *m_browser = nullptr;
     Clock &m_clock;
     Host *m_host = nullptr;
     RunJournal *m_journal = nullptr;
-
-    NameListModel *m_models[4];
-    QItemSelectionModel *m_selections[4];
-    bool m_editing = false; // the engine itself is changing the lists
-    bool m_resultsTidy = false; // no duplicates or blanks since the engine last tidied
+    RunLists m_lists;
+    QList<CheckSource *> m_sources;
+    CheckSettings m_next; // the settings of the next run
+    CheckSettings m_run;  // those of the run under way
 
     QString m_caption;
     int m_ticks = 0;
@@ -186,15 +155,17 @@ private:
     int m_progressValue = 0;
     bool m_labelShown = false;
     QString m_label;
+    QString m_notice;        // shown in the label for the rest of the run
+    QStringList m_summary;   // what went wrong in this run, for its end
     QString m_lastMarkup;
-    bool m_inRun = false; // between a start and its stop or end
-    bool m_candidateStarted = false; // the run has loaded one of the user's names
+    bool m_inRun = false;
+    bool m_settledOne = false; // the bar counts the names after the run's first
 
-    Load m_load; // the page being loaded; the browser abandons any older one
-    RegistryQueue *m_registry = nullptr;
-    CheckSettings::Mode m_mode = CheckSettings::PageOnly;
-    QHash<quint64, Asked> m_asked;
-    QSet<NameListModel::Id> m_awaiting;
-    quint64 m_lastKey = 0;
-    QList<RowState> m_rows;
+    QHash<NameListModel::Id, Track> m_tracks;  // names still to settle
+    QSet<NameListModel::Id> m_done;             // names settled in this run
+    QHash<quint64, NameListModel::Id> m_asked;  // questions out, by id
+    QHash<quint64, QString> m_notes;            // registry questions for the journal only
+    quint64 m_lastQuestion = 0;
+    int m_pageTurn = 0;
+    int m_runFree = 0, m_runTaken = 0, m_runFailed = 0;
 };

@@ -16,6 +16,8 @@ struct CheckSettings
     };
     Mode mode = PageAndRegistry;
     QHash<QString, double> paces; // questions a second, by source id
+    bool dnsFirst = true;         // ask the DNS before the registries
+    QString resolver;             // the DNS server's address; empty: the system's
 
     static QStringList modeCaptions();
     static QString file();

@@ -5,6 +5,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -18,21 +19,114 @@ bool isNamePart(QChar c)
     return c.isLetterOrNumber() || c == u'-';
 }
 
-bool namedAt(QStringView text, QStringView name)
+bool wordAt(QStringView text, qsizetype at, qsizetype length)
+{
+    const qsizetype after = at + length;
+    const bool startsWord = at == 0 || (!isNamePart(text[at - 1]) && text[at - 1] != u'.');
+    if (!startsWord)
+        return false;
+    if (after == text.size())
+        return true;
+    if (isNamePart(text[after]))
+        return false;
+    // A full stop right after the name may end a sentence, not a longer name.
+    return text[after] != u'.' || after + 1 == text.size() || !isNamePart(text[after + 1]);
+}
+
+// Where a name stands as a word of its own in a text.
+void occurrences(QStringView text, QStringView name, QList<qsizetype> &found)
 {
     if (name.isEmpty())
-        return false;
-    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
-        const qsizetype after = at + name.size();
-        const bool startsWord = at == 0 || (!isNamePart(text[at - 1]) && text[at - 1] != u'.');
-        // A full stop right after the name may end a sentence, not a longer name.
-        const bool endsWord = after == text.size() || !isNamePart(text[after])
-                              ? (after == text.size() || text[after] != u'.' || after + 1 == text.size()
-                                 || !isNamePart(text[after + 1]))
-                              : false;
-        if (startsWord && endsWord)
+        return;
+    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1))
+        if (wordAt(text, at, name.size()))
+            found.append(at);
+}
+
+bool namedAt(QStringView text, QStringView name)
+{
+    QList<qsizetype> found;
+    occurrences(text, name, found);
+    return !found.isEmpty();
+}
+
+// The forms a page may write a name in: as given, in ASCII and in Unicode.
+QStringList formsOf(const QString &name)
+{
+    const QString lower = name.toLower();
+    QStringList forms{lower};
+    const QString ace = QString::fromLatin1(QUrl::toAce(name)).toLower();
+    if (!ace.isEmpty() && !forms.contains(ace))
+        forms.append(ace);
+    const QString unicode = QUrl::fromAce(name.toLatin1(), QUrl::IgnoreIDNWhitelist).toLower();
+    if (!unicode.isEmpty() && !forms.contains(unicode))
+        forms.append(unicode);
+    return forms;
+}
+
+bool isLetter(QChar c)
+{
+    return c.isLetter();
+}
+
+// Whether a stretch of text holds a domain name: a label, a dot and a zone
+// of two letters or more ("т.е." is none).
+bool holdsDomain(QStringView text)
+{
+    for (qsizetype dot = text.indexOf(u'.'); dot >= 0; dot = text.indexOf(u'.', dot + 1)) {
+        if (dot == 0 || !isNamePart(text[dot - 1]))
+            continue;
+        qsizetype letters = 0;
+        while (dot + 1 + letters < text.size() && isLetter(text[dot + 1 + letters]))
+            ++letters;
+        const qsizetype after = dot + 1 + letters;
+        if (letters >= 2 && (after == text.size() || !isNamePart(text[after])))
             return true;
     }
+    return false;
+}
+
+struct Occurrence
+{
+    qsizetype at;
+    qsizetype length;
+};
+
+// How many block ends stand between two places of the text, counting up to two.
+int breaksBetween(QStringView text, qsizetype from, qsizetype to)
+{
+    int breaks = 0;
+    for (qsizetype i = from; i < to && breaks < 2; ++i)
+        breaks += text[i] == u'\n';
+    return breaks;
+}
+
+// Whether a marker at `marker` is tied to one of the places that name the
+// candidate: in the same block, or in the block right after, with no other
+// domain name between them.
+bool tiedTo(QStringView text, qsizetype marker, qsizetype markerLength, const QList<Occurrence> &names)
+{
+    for (const Occurrence &name : names) {
+        const qsizetype nameEnd = name.at + name.length;
+        const qsizetype from = std::min(marker + markerLength, nameEnd);
+        const qsizetype to = std::max(marker, name.at);
+        if (from >= to)
+            return true; // they overlap: the marker speaks of the name itself
+        const int breaks = breaksBetween(text, from, to);
+        const bool tied = breaks == 0 || (breaks == 1 && marker >= nameEnd);
+        if (tied && !holdsDomain(text.sliced(from, to - from)))
+            return true;
+    }
+    return false;
+}
+
+bool markerTied(const QString &text, QStringView marker, const QList<Occurrence> &names)
+{
+    if (marker.isEmpty())
+        return false;
+    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1))
+        if (tiedTo(text, at, marker.size(), names))
+            return true;
     return false;
 }
 
@@ -45,14 +139,10 @@ QString unreachableMarker()
 
 bool namesDomain(QStringView visibleText, const QString &name)
 {
-    const QString lower = name.toLower();
-    if (namedAt(visibleText, lower))
-        return true;
-    const QString ace = QString::fromLatin1(QUrl::toAce(name)).toLower();
-    if (!ace.isEmpty() && ace != lower && namedAt(visibleText, ace))
-        return true;
-    const QString unicode = QUrl::fromAce(name.toLatin1()).toLower();
-    return !unicode.isEmpty() && unicode != lower && namedAt(visibleText, unicode);
+    for (const QString &form : formsOf(name))
+        if (namedAt(visibleText, form))
+            return true;
+    return false;
 }
 
 bool saysBlocked(QStringView visibleText)
@@ -101,32 +191,63 @@ Judgement judge(const PageLoad &page, QStringView takenMarker, QStringView freeM
         break;
     }
 
-    // Two buffers kept from page to page; one the size of a very large page
-    // is let go afterwards.
-    static thread_local QString shown;
-    static thread_local QString visible;
+    // Buffers kept from page to page; one the size of a very large page is
+    // let go afterwards.
+    static thread_local QString text;
+    static thread_local QString lower;
     struct Release
     {
         ~Release()
         {
-            for (QString *buffer : {&shown, &visible})
+            for (QString *buffer : {&text, &lower})
                 if (buffer->capacity() > 4 * 1024 * 1024)
                     *buffer = QString();
         }
     } release;
-    PageReading::resolveReferences(page.markup, true, shown);
-    if (shown.contains(unreachableMarker()))
+    // Everything is read from what a person sees: one line a block, in its
+    // own letter case for the markers, folded for names and block words.
+    PageReading::readVisible(page.markup, text, false, true);
+    lower.resize(text.size());
+    {
+        const QChar *from = text.constData();
+        QChar *to = lower.data();
+        for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+            const char16_t u = from[i].unicode();
+            if (u < 0x80)
+                to[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+            else if (u >= 0x0410 && u <= 0x042F)
+                to[i] = QChar(char16_t(u + 0x20)); // Cyrillic capitals
+            else if (u >= 0x0400 && u <= 0x040F)
+                to[i] = QChar(char16_t(u + 0x50));
+            else if (u >= 0x0430 && u <= 0x04FF)
+                to[i] = from[i];
+            else
+                to[i] = from[i].toLower();
+        }
+    }
+    if (text.contains(unreachableMarker()))
         return {Outcome::Failed, unreachableMarker()};
-    PageReading::visibleText(page.markup, visible);
-    if (saysBlocked(visible))
+    if (saysBlocked(lower))
         return {Outcome::Blocked, u"сервис ограничил частоту запросов"_s};
-    const bool taken = !takenMarker.isEmpty() && shown.contains(takenMarker);
-    const bool free = !freeMarker.isEmpty() && shown.contains(freeMarker);
-    if (!taken && !free)
+    const bool takenShown = !takenMarker.isEmpty() && text.contains(takenMarker);
+    const bool freeShown = !freeMarker.isEmpty() && text.contains(freeMarker);
+    if (!takenShown && !freeShown)
         return {Outcome::NoAnswer, u"на странице нет ответа"_s};
-    if (!namesDomain(visible, candidate))
+    QList<Occurrence> names;
+    for (const QString &form : formsOf(candidate)) {
+        QList<qsizetype> found;
+        occurrences(lower, form, found);
+        for (qsizetype at : found)
+            names.append({at, form.size()});
+    }
+    if (names.isEmpty())
         return {Outcome::NoAnswer, u"страница не называет имя"_s};
-    return {taken ? Outcome::Taken : Outcome::Free, {}};
+    // A marker counts only where it speaks of the candidate.
+    if (takenShown && markerTied(text, takenMarker, names))
+        return {Outcome::Taken, {}};
+    if (freeShown && markerTied(text, freeMarker, names))
+        return {Outcome::Free, {}};
+    return {Outcome::NoAnswer, u"ответ на странице не относится к имени"_s};
 }
 
 Changed file(Outcome outcome, const QString &candidate, Lists &lists)

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <initializer_list>
 #include <array>
 #include <string_view>
 #include <cctype>
@@ -243,34 +244,168 @@ const QChar *skipRawText(const QChar *p, const QChar *end, QLatin1StringView clo
     return end;
 }
 
-// Whether the tag at `p` is one that flows inside a line of text, so it
-// parts no words: "<b>cand</b>.ru" reads "cand.ru".
-bool isInlineTag(const QChar *p, const QChar *end)
+struct Tag
 {
-    const QChar *q = p + 1;
-    if (q < end && *q == u'/')
-        ++q;
-    char name[8];
+    char name[12] = {};
     int length = 0;
-    while (q < end && length < 7) {
+    bool closing = false;
+    std::string_view view() const { return {name, size_t(length)}; }
+};
+
+// The name of the tag at `p` (pointing at '<'), lower case; empty when it is
+// longer than any tag this reading cares about.
+Tag tagAt(const QChar *p, const QChar *end)
+{
+    Tag tag;
+    const QChar *q = p + 1;
+    if (q < end && *q == u'/') {
+        tag.closing = true;
+        ++q;
+    }
+    while (q < end && tag.length < 11) {
         char16_t c = q->unicode();
         if (c >= u'A' && c <= u'Z')
             c = char16_t(c + 32);
         if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
             break;
-        name[length++] = char(c);
+        tag.name[tag.length++] = char(c);
         ++q;
     }
-    if (length == 0 || length == 7)
-        return false;
-    static constexpr std::string_view inlineTags[] = {"a", "abbr", "b", "big", "code", "em", "font",
-                                                      "i", "label", "mark", "nobr", "s", "small",
-                                                      "span", "strong", "sub", "sup", "tt", "u", "wbr"};
-    const std::string_view tag(name, size_t(length));
-    for (std::string_view known : inlineTags)
-        if (known == tag)
+    if (tag.length == 11)
+        tag.length = 0;
+    return tag;
+}
+
+bool oneOf(std::string_view name, std::initializer_list<std::string_view> names)
+{
+    for (std::string_view known : names)
+        if (known == name)
             return true;
     return false;
+}
+
+enum class Flow { Other, Inline, Block };
+
+// How a tag flows. Tags inside a line of text part no words ("<b>cand</b>.ru"
+// reads "cand.ru"); block tags (a paragraph, a heading, a table row, a list
+// item and their kin) start a block of their own. Looked up by first letter,
+// as it is asked for every tag of every page.
+Flow flowOf(std::string_view name)
+{
+    struct Table
+    {
+        std::vector<std::pair<std::string_view, Flow>> byLetter[26];
+    };
+    static const Table table = [] {
+        Table t;
+        for (std::string_view n : {"a", "abbr", "b", "big", "code", "em", "font", "i", "label", "mark", "nobr", "s",
+                                   "small", "span", "strong", "sub", "sup", "tt", "u", "wbr"})
+            t.byLetter[n[0] - 'a'].push_back({n, Flow::Inline});
+        for (std::string_view n : {"address", "article", "aside", "blockquote", "body", "caption", "center", "dd",
+                                   "details", "dialog", "div", "dl", "dt", "fieldset", "figcaption", "figure",
+                                   "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "html",
+                                   "li", "main", "nav", "ol", "p", "pre", "section", "summary", "table", "tbody",
+                                   "tfoot", "thead", "tr", "ul"})
+            t.byLetter[n[0] - 'a'].push_back({n, Flow::Block});
+        return t;
+    }();
+    if (name.empty() || name[0] < 'a' || name[0] > 'z')
+        return Flow::Other;
+    for (const auto &[known, flow] : table.byLetter[name[0] - 'a'])
+        if (known == name)
+            return flow;
+    return Flow::Other;
+}
+
+bool isVoid(std::string_view name)
+{
+    return oneOf(name, {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
+                        "param", "source", "track", "wbr"});
+}
+
+// Whether the tag text (from '<' to its '>') hides its element: a `hidden`
+// attribute, or display:none or visibility:hidden in its inline style.
+bool hidesElement(QStringView tag)
+{
+    // Most tags hide nothing: one quick look for either word first.
+    const QChar *p = tag.data();
+    const QChar *end = p + tag.size();
+    bool maybe = false;
+    for (; p < end && !maybe; ++p) {
+        const char16_t c = p->unicode() | 0x20;
+        maybe = (c == u'h' && startsWithNoCase(p, end, "hidden"_L1)) || (c == u'n' && startsWithNoCase(p, end, "none"_L1));
+    }
+    if (!maybe)
+        return false;
+    qsizetype i = 1;
+    while (i < tag.size() && tag[i] != u' ' && tag[i] != u'\t' && tag[i] != u'\n' && tag[i] != u'\r'
+           && tag[i] != u'>' && tag[i] != u'/')
+        ++i;
+    while (i < tag.size()) {
+        while (i < tag.size() && (tag[i].isSpace() || tag[i] == u'/'))
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < tag.size() && !tag[i].isSpace() && tag[i] != u'=' && tag[i] != u'>' && tag[i] != u'/')
+            ++i;
+        const QStringView name = tag.sliced(nameStart, i - nameStart);
+        if (name.isEmpty()) {
+            ++i;
+            continue;
+        }
+        while (i < tag.size() && tag[i].isSpace())
+            ++i;
+        QStringView value;
+        if (i < tag.size() && tag[i] == u'=') {
+            ++i;
+            while (i < tag.size() && tag[i].isSpace())
+                ++i;
+            if (i < tag.size() && (tag[i] == u'"' || tag[i] == u'\'')) {
+                const QChar quote = tag[i++];
+                const qsizetype valueStart = i;
+                while (i < tag.size() && tag[i] != quote)
+                    ++i;
+                value = tag.sliced(valueStart, i - valueStart);
+                ++i;
+            } else {
+                const qsizetype valueStart = i;
+                while (i < tag.size() && !tag[i].isSpace() && tag[i] != u'>')
+                    ++i;
+                value = tag.sliced(valueStart, i - valueStart);
+            }
+        }
+        if (name.compare(u"hidden"_s, Qt::CaseInsensitive) == 0)
+            return true;
+        if (name.compare(u"style"_s, Qt::CaseInsensitive) == 0) {
+            QString style = value.toString().toLower();
+            style.remove(u' ');
+            if (style.contains(u"display:none"_s) || style.contains(u"visibility:hidden"_s))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The position after the element that starts right after its start tag at
+// `p`, counting nested elements of the same name; the end of the page when
+// it never closes.
+const QChar *skipElement(const QChar *p, const QChar *end, std::string_view name)
+{
+    int depth = 1;
+    while (p < end) {
+        if (*p == u'<') {
+            const Tag tag = tagAt(p, end);
+            if (tag.length > 0 && tag.view() == name) {
+                depth += tag.closing ? -1 : 1;
+                if (depth == 0) {
+                    while (p < end && *p != u'>')
+                        ++p;
+                    return p < end ? p + 1 : end;
+                }
+            }
+        }
+        ++p;
+    }
+    return end;
 }
 
 } // namespace
@@ -359,10 +494,23 @@ QString visibleText(QStringView markup)
 
 void visibleText(QStringView markup, QString &out)
 {
+    readVisible(markup, out, true, false);
+}
+
+QString blocks(QStringView markup)
+{
+    QString out;
+    readVisible(markup, out, false, true);
+    return out;
+}
+
+void readVisible(QStringView markup, QString &out, bool lower, bool blockBreaks)
+{
     // Nothing here grows: a reference is longer than what it stands for, so
     // the text fits in the markup's length.
     out.resize(markup.size());
-    QChar *o = out.data();
+    QChar *const first = out.data();
+    QChar *o = first;
     const QChar *p = markup.data();
     const QChar *end = p + markup.size();
     bool space = true; // no space at the start
@@ -375,10 +523,11 @@ void visibleText(QStringView markup, QString &out)
                 space = true;
                 return;
             }
-            if (u >= u'A' && u <= u'Z')
+            if (lower && u >= u'A' && u <= u'Z')
                 u = char16_t(u + 32);
         } else if (u >= 0x0400 && u <= 0x042F) {
-            u = char16_t(u >= 0x0410 ? u + 0x20 : u + 0x50); // Cyrillic capitals
+            if (lower)
+                u = char16_t(u >= 0x0410 ? u + 0x20 : u + 0x50); // Cyrillic capitals
         } else if (u < 0x0400 || u > 0x04FF) {
             if (u == 0xA0 || c.isSpace()) {
                 if (!space)
@@ -386,10 +535,23 @@ void visibleText(QStringView markup, QString &out)
                 space = true;
                 return;
             }
-            u = c.toLower().unicode();
+            if (lower)
+                u = c.toLower().unicode();
         }
         *o++ = QChar(u);
         space = false;
+    };
+    // A new block: one line break in place of any space before it.
+    auto breakBlock = [&] {
+        if (!blockBreaks) {
+            put(u' ');
+            return;
+        }
+        if (o > first && o[-1] == u' ')
+            --o;
+        if (o > first && o[-1] != u'\n')
+            *o++ = u'\n';
+        space = true;
     };
     QChar reference[2];
     while (p < end) {
@@ -405,12 +567,12 @@ void visibleText(QStringView markup, QString &out)
                 p = close + 2 < end ? close + 3 : end;
                 continue;
             }
-            const bool inlineTag = isInlineTag(p, end);
-            const bool script = startsWithNoCase(p, end, "<script"_L1);
-            const bool style = !script && startsWithNoCase(p, end, "<style"_L1);
+            const Tag tag = tagAt(p, end);
+            const std::string_view name = tag.view();
             // The rest of the tag, quoted values and all: the first ">" ends
             // it unless a quoted value comes before; a quote opens a value
             // only after "=", as a browser reads it.
+            const QChar *tagStart = p;
             const QChar *q = p + 1;
             const QChar *close = q;
             while (close < end && *close != u'>' && *close != u'"' && *close != u'\'')
@@ -434,11 +596,32 @@ void visibleText(QStringView markup, QString &out)
                 ++q;
             }
             p = q < end ? q + 1 : end;
-            if (script)
+            const Flow flow = tag.length > 0 ? flowOf(name) : Flow::Other;
+            if (tag.closing || tag.length == 0) {
+                if (flow == Flow::Block)
+                    breakBlock();
+                else if (flow != Flow::Inline)
+                    put(u' ');
+                continue;
+            }
+            const bool selfClosing = q > tagStart + 1 && q < end && q[-1] == u'/';
+            // What a person never sees: scripts, styles, the title, the text
+            // of form fields, and elements hidden by attribute or inline style.
+            if (name == "script")
                 p = skipRawText(p, end, "</script"_L1);
-            else if (style)
+            else if (name == "style")
                 p = skipRawText(p, end, "</style"_L1);
-            if (!inlineTag)
+            else if (name == "title")
+                p = skipRawText(p, end, "</title"_L1);
+            else if (name == "textarea")
+                p = skipRawText(p, end, "</textarea"_L1);
+            else if (name == "select" || name == "template")
+                p = skipElement(p, end, name);
+            else if (!isVoid(name) && !selfClosing && hidesElement(QStringView(tagStart, p)))
+                p = skipElement(p, end, name);
+            if (flow == Flow::Block)
+                breakBlock();
+            else if (flow != Flow::Inline)
                 put(u' ');
             continue;
         }
@@ -454,9 +637,9 @@ void visibleText(QStringView markup, QString &out)
         put(c);
         ++p;
     }
-    if (o > out.data() && o[-1] == u' ')
+    while (o > first && (o[-1] == u' ' || o[-1] == u'\n'))
         --o;
-    out.truncate(o - out.data());
+    out.truncate(o - first);
 }
 
 } // namespace PageReading

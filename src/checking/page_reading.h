@@ -25,9 +25,19 @@ QByteArray charsetIn(QByteArrayView text);
 QString resolveReferences(QStringView markup, bool spaces = false);
 
 // What a reader sees of the page: the text between tags, with scripts,
-// styles and comments left out, references resolved, runs of white space
-// made one space, and everything in lower case so searches can be exact.
+// styles, comments, the title, form field text and hidden elements (the
+// `hidden` attribute, display:none or visibility:hidden inline) left out,
+// references resolved, runs of white space made one space, and everything in
+// lower case so searches can be exact.
 QString visibleText(QStringView markup);
+
+// The same visible text in its own letter case, one line a block (a
+// paragraph, heading, table row, list item and their kin).
+QString blocks(QStringView markup);
+
+// Both readings in one: `lower` folds the case, `blockBreaks` ends each
+// block with a line break instead of a space.
+void readVisible(QStringView markup, QString &out, bool lower, bool blockBreaks);
 
 // The same two, written into `out`: a caller that reads page after page
 // keeps one buffer and spares the system a fresh one each time.

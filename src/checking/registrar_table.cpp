@@ -16,12 +16,11 @@ QList<RegistrarTable::Row> RegistrarTable::builtInRows()
     const QString registrar = QString::fromUtf16(Outside::kRegistrarSite);
     const QString registration = registrar + u"/manager/registration.cgi?step=new_srv&new_domain="_s;
     const QString taken = QString::fromUtf16(Outside::kKnownTakenName);
-    const QString free = QString::fromUtf16(Outside::kKnownFreeName);
     return {
         {registrar + u"/whois/?query="_s, registration, u"&Next=1"_s, u"Домен зан"_s,
-         u"Доменное имя свобо"_s, taken, free},
+         u"Доменное имя свобо"_s, taken},
         {QString::fromUtf16(Outside::kWhoisLookupSite) + u"/index.php?domain="_s, registration,
-         u"&Next=1"_s, u"К сожален"_s, u"Поздравля"_s, taken, free},
+         u"&Next=1"_s, u"К сожален"_s, u"Поздравля"_s, taken},
     };
 }
 

@@ -15,10 +15,9 @@ public:
         QString registrationSuffix; // query text after the name
         QString takenMarker;
         QString freeMarker;
-        // The self-check: a name the service must call taken and one it must
-        // call free. A row without them is trusted as it is.
+        // The self-check: a name the service must call taken (the free one
+        // is drawn at random for every run). A row without one is trusted as it is.
         QString knownTaken = {};
-        QString knownFree = {};
     };
 
     explicit RegistrarTable(QList<Row> rows);

@@ -1,8 +1,10 @@
 #include "checking/registries.h"
 
+#include "checking/dns_source.h"
+#include "checking/domain_name.h"
+#include "checking/registry_source.h"
 #include "common/constants.h"
 #include "common/paths.h"
-#include "common/zones.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,10 +16,22 @@ using namespace Qt::StringLiterals;
 
 namespace Registries {
 
-QList<Rdap> parseBootstrap(const QByteArray &json)
+namespace {
+
+QString knownTakenFor(const QString &zone)
 {
-    QList<Rdap> found;
-    const QStringList ours = Zones::suffixes();
+    for (const auto &[suffix, name] : Outside::kKnownTakenByZone)
+        if (zone == QStringView(suffix))
+            return QString::fromUtf16(name);
+    return {};
+}
+
+} // namespace
+
+RdapTable parseBootstrap(const QByteArray &json)
+{
+    RdapTable found;
+    const QStringList &ours = DomainName::servedZones();
     const QJsonArray services = QJsonDocument::fromJson(json).object().value(u"services"_s).toArray();
     for (const QJsonValue &service : services) {
         const QJsonArray pair = service.toArray();
@@ -33,72 +47,113 @@ QList<Rdap> parseBootstrap(const QByteArray &json)
             continue;
         if (!base.endsWith(u'/'))
             base += u'/';
-        Rdap rdap{{}, base};
         for (const QJsonValue &zone : pair.at(0).toArray()) {
             const QString suffix = u'.' + zone.toString().toLower();
             if (ours.contains(suffix))
-                rdap.zones.append(suffix);
+                found.insert(suffix, base);
         }
-        if (!rdap.zones.isEmpty())
-            found.append(rdap);
     }
     return found;
 }
 
-QList<Rdap> bootstrap()
+RdapTable bootstrap()
 {
+    RdapTable table = parseBootstrap(QString::fromUtf16(Outside::kRdapBootstrap).toUtf8());
     QFile newer(Paths::inProgram(u"/dns.json"_s));
     if (newer.open(QIODevice::ReadOnly)) {
-        const QList<Rdap> parsed = parseBootstrap(newer.read(16 * 1024 * 1024));
-        if (!parsed.isEmpty())
-            return parsed;
+        const RdapTable update = parseBootstrap(newer.read(16 * 1024 * 1024));
+        for (auto it = update.cbegin(); it != update.cend(); ++it)
+            table.insert(it.key(), it.value());
     }
-    return parseBootstrap(QString::fromUtf16(Outside::kRdapBootstrap).toUtf8());
+    return table;
 }
 
-QList<RegistrySource *> make(QObject *parent)
+QList<CheckSource *> make(Clock &clock, QObject *parent)
 {
-    return make(bootstrap(), QString::fromUtf16(Outside::kRuWhoisHost), Outside::kWhoisPort, parent);
+    QList<CheckSource *> sources{new DnsSource(clock, parent)};
+    return sources + make(bootstrap(), QString::fromUtf16(Outside::kRuWhoisHost), Outside::kWhoisPort, clock, parent);
 }
 
-QList<RegistrySource *> make(const QList<Rdap> &rdap, const QString &whoisHost, quint16 whoisPort, QObject *parent)
+namespace {
+
+struct Planned
 {
-    QList<RegistrySource *> sources;
+    CheckSource::Info info;
+    QHash<QString, QString> bases; // none: the WHOIS server
+};
+
+QList<Planned> plan(const RdapTable &rdap, const QString &whoisHost, quint16 whoisPort)
+{
     // One source per host: the host's limit holds whatever the zone.
-    QList<RegistrySource::Info> byHost;
-    for (const Rdap &entry : rdap) {
-        const QString host = QUrl(entry.base).host();
-        auto same = std::find_if(byHost.begin(), byHost.end(),
-                                 [&](const RegistrySource::Info &i) { return QUrl(i.address).host() == host; });
-        if (same != byHost.end()) {
-            same->zones += entry.zones;
+    QStringList hosts;
+    QList<QHash<QString, QString>> bases;
+    // In the zone list's order, so titles and self-checks are the same every time.
+    for (const QString &zone : DomainName::servedZones()) {
+        const QString base = rdap.value(zone);
+        if (base.isEmpty())
             continue;
+        const QString host = QUrl(base).host().toLower();
+        qsizetype at = hosts.indexOf(host);
+        if (at < 0) {
+            hosts.append(host);
+            bases.append(QHash<QString, QString>());
+            at = hosts.size() - 1;
         }
-        RegistrySource::Info info;
-        info.id = u"rdap-"_s + host;
-        info.address = entry.base;
-        info.zones = entry.zones;
+        bases[at].insert(zone, base);
+    }
+    QList<Planned> sources;
+    for (qsizetype i = 0; i < hosts.size(); ++i) {
+        CheckSource::Info info;
+        info.id = u"rdap-"_s + hosts[i];
+        QStringList zones = bases[i].keys();
+        // The zone list's order, so titles and self-checks are the same every time.
+        std::sort(zones.begin(), zones.end(), [](const QString &a, const QString &b) {
+            return DomainName::servedZones().indexOf(a) < DomainName::servedZones().indexOf(b);
+        });
+        info.zones = zones;
+        info.address = bases[i].value(zones.first());
+        QStringList shown;
+        for (const QString &zone : std::as_const(zones))
+            shown.append(zone.mid(1));
+        info.title = u"RDAP %1 (%2)"_s.arg(hosts[i], shown.join(u", "_s));
         info.publishedPerSecond = 2;
         info.defaultPerSecond = 2;
         info.publishedLimit = u"RDAP: до 2 запросов в секунду, по одному"_s;
-        byHost.append(info);
+        info.knownTaken = knownTakenFor(zones.first());
+        info.deadlineMs = 15000;
+        sources.append(Planned{info, bases[i]});
     }
-    for (RegistrySource::Info &info : byHost) {
-        QStringList shown;
-        for (const QString &zone : std::as_const(info.zones))
-            shown.append(zone.mid(1));
-        info.title = u"RDAP %1 (%2)"_s.arg(QUrl(info.address).host(), shown.join(u", "_s));
-        sources.append(new RdapSource(info, parent));
-    }
-    RegistrySource::Info whois;
+    CheckSource::Info whois;
     whois.id = u"whois-"_s + whoisHost;
-    whois.title = u"WHOIS %1 (ru, su)"_s.arg(whoisHost);
+    whois.title = u"WHOIS %1 (ru, su, рф)"_s.arg(whoisHost);
     whois.address = u"%1:%2"_s.arg(whoisHost).arg(whoisPort);
-    whois.zones = {u".ru"_s, u".su"_s};
+    whois.zones = {u".ru"_s, u".su"_s, u".xn--p1ai"_s};
     whois.publishedPerSecond = 30.0 / 60;
     whois.defaultPerSecond = 25.0 / 60;
     whois.publishedLimit = u"WHOIS: не больше 30 запросов в минуту с адреса, по одному"_s;
-    sources.append(new WhoisSource(whois, whoisHost, whoisPort, parent));
+    whois.knownTaken = knownTakenFor(u".ru"_s);
+    whois.deadlineMs = 15000;
+    sources.append(Planned{whois, {}});
+    return sources;
+}
+
+} // namespace
+
+QList<CheckSource::Info> infos()
+{
+    QList<CheckSource::Info> out;
+    for (const Planned &p : plan(bootstrap(), QString::fromUtf16(Outside::kRuWhoisHost), Outside::kWhoisPort))
+        out.append(p.info);
+    return out;
+}
+
+QList<CheckSource *> make(const RdapTable &rdap, const QString &whoisHost, quint16 whoisPort, Clock &clock,
+                          QObject *parent)
+{
+    QList<CheckSource *> sources;
+    for (const Planned &p : plan(rdap, whoisHost, whoisPort))
+        sources.append(p.bases.isEmpty() ? static_cast<CheckSource *>(new WhoisSource(p.info, whoisHost, whoisPort, clock, parent))
+                                         : new RdapSource(p.info, p.bases, clock, parent));
     return sources;
 }
 

@@ -1,149 +1,232 @@
 #include "checking/registry_source.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
 
-RegistrySource::RegistrySource(Info info, QObject *parent)
-    : QObject(parent)
-    , m_info(std::move(info))
+namespace {
+
+QString zoneOf(const QString &name)
 {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.sliced(dot).toLower();
 }
 
-RdapSource::RdapSource(Info info, QObject *parent)
-    : RegistrySource(std::move(info), parent)
+int retryAfter(const QNetworkReply *reply)
+{
+    bool ok = false;
+    const int seconds = reply->rawHeader("Retry-After").trimmed().toInt(&ok);
+    return ok && seconds >= 0 ? seconds : -1;
+}
+
+} // namespace
+
+RdapSource::RdapSource(Info info, QHash<QString, QString> bases, Clock &clock, QObject *parent)
+    : CheckSource(Role::Registry, std::move(info), clock, parent)
+    , m_bases(std::move(bases))
     , m_network(new QNetworkAccessManager(this))
 {
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects are followed here, one by one, and only on the host asked.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-RegistryAnswer RdapSource::judge(int status, const QByteArray &body, const QString &name, int retryAfterSeconds)
+RdapSource::~RdapSource()
 {
-    if (status == 404)
-        return {RegistryAnswer::NotRegistered, -1, u"RDAP 404"_s};
-    if (status == 429)
-        return {RegistryAnswer::Pause, retryAfterSeconds, u"RDAP 429"_s};
-    if (status != 200)
-        return {RegistryAnswer::NoAnswer, -1, status ? u"RDAP %1"_s.arg(status) : u"RDAP: нет ответа"_s};
+    for (quint64 token : m_replies.keys())
+        cancel(token);
+}
+
+Answer RdapSource::judge(int status, const QByteArray &body, const QString &aceName, int retryAfterSeconds)
+{
+    if (status == 429 || status == 503)
+        return {Answer::Pause, u"RDAP %1"_s.arg(status), retryAfterSeconds};
+    if (status == 403)
+        return {Answer::Refused, u"RDAP 403"_s};
     QJsonParseError error{};
-    const QJsonObject object = QJsonDocument::fromJson(body, &error).object();
-    if (error.error != QJsonParseError::NoError)
-        return {RegistryAnswer::NoAnswer, -1, u"RDAP: ответ не разобран"_s};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    const bool json = error.error == QJsonParseError::NoError && document.isObject();
+    const QJsonObject object = document.object();
+    if (status == 404) {
+        // Only the registry's own "not found" counts: a proxy or a moved
+        // service answers 404 to anything.
+        const bool rdapError = json && (object.value(u"errorCode"_s).toInt() == 404
+                                        || object.value(u"rdapConformance"_s).isArray());
+        if (rdapError)
+            return {Answer::Free, u"RDAP 404: домен не зарегистрирован"_s};
+        return {Answer::NoProof, u"RDAP 404 без ответа RDAP"_s};
+    }
+    if (status != 200)
+        return {Answer::NoProof, u"RDAP %1"_s.arg(status)};
+    if (!json)
+        return {Answer::NoProof, u"RDAP: ответ не разобран"_s};
     const QString ldh = object.value(u"ldhName"_s).toString();
-    const QString ace = QString::fromLatin1(QUrl::toAce(name));
-    if (object.value(u"objectClassName"_s).toString() != u"domain"_s || ldh.isEmpty()
-        || ldh.compare(ace.isEmpty() ? name : ace, Qt::CaseInsensitive) != 0)
-        return {RegistryAnswer::NoAnswer, -1, u"RDAP: ответ о другом имени"_s};
-    return {RegistryAnswer::Registered, -1, u"RDAP 200"_s};
+    if (object.value(u"objectClassName"_s).toString() != u"domain"_s
+        || ldh.compare(aceName, Qt::CaseInsensitive) != 0)
+        return {Answer::NoProof, u"RDAP: ответ о другом имени"_s};
+    return {Answer::Taken, u"RDAP 200: домен зарегистрирован"_s};
 }
 
-void RdapSource::ask(const QString &name)
+void RdapSource::send(quint64 token, const QString &aceName)
 {
-    const QString ace = QString::fromLatin1(QUrl::toAce(name));
-    QNetworkRequest request(QUrl(info().address + u"domain/"_s + (ace.isEmpty() ? name : ace)));
-    request.setRawHeader("Accept", "application/rdap+json");
-    request.setTransferTimeout(deadline());
-    QNetworkReply *reply = m_network->get(request);
-    auto *deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    deadline->start(this->deadline());
-    connect(reply, &QNetworkReply::finished, this, [this, reply, name] {
-        reply->deleteLater();
-        const QByteArray body = reply->read(4 * 1024 * 1024);
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        bool ok = false;
-        const int retry = reply->rawHeader("Retry-After").trimmed().toInt(&ok);
-        // A body cut short is no answer, whatever its status said.
-        const bool broken = reply->error() != QNetworkReply::NoError && status < 400;
-        emit answered(name, broken ? RegistryAnswer{RegistryAnswer::NoAnswer, -1, reply->errorString()}
-                                   : judge(status, body, name, ok ? retry : -1));
+    const QString base = m_bases.value(zoneOf(aceName));
+    if (base.isEmpty()) {
+        reply(token, {Answer::Unserved, u"RDAP: зона не обслуживается"_s});
+        return;
+    }
+    request(token, QUrl(base + u"domain/"_s + aceName), aceName, 0);
+}
+
+void RdapSource::request(quint64 token, const QUrl &url, const QString &aceName, int redirects)
+{
+    QNetworkRequest asked(url);
+    asked.setRawHeader("Accept", "application/rdap+json, application/json");
+    QNetworkReply *networkReply = m_network->get(asked);
+    m_replies.insert(token, networkReply);
+    auto body = std::make_shared<QByteArray>();
+    // Read as it arrives, so an endless reply is cut at the cap, not at the deadline.
+    connect(networkReply, &QNetworkReply::readyRead, this, [this, token, networkReply, body] {
+        body->append(networkReply->read(kMaxReply + 1 - body->size()));
+        if (body->size() > kMaxReply) {
+            cancel(token);
+            reply(token, {Answer::NoProof, u"RDAP: ответ больше 1 МБ"_s});
+        }
+    });
+    connect(networkReply, &QNetworkReply::finished, this, [=, this] {
+        if (m_replies.value(token) != networkReply)
+            return;
+        m_replies.remove(token);
+        networkReply->deleteLater();
+        body->append(networkReply->read(kMaxReply + 1 - body->size()));
+        const int status = networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 300 && status < 400 && networkReply->hasRawHeader("Location")) {
+            const QUrl next = url.resolved(QUrl::fromEncoded(networkReply->rawHeader("Location")));
+            if (next.host().compare(url.host(), Qt::CaseInsensitive) != 0 || next.scheme() != url.scheme())
+                reply(token, {Answer::NoProof, u"RDAP: перенаправление на другой сервер"_s});
+            else if (redirects >= kMaxRedirects)
+                reply(token, {Answer::NoProof, u"RDAP: слишком много перенаправлений"_s});
+            else
+                request(token, next, aceName, redirects + 1);
+            return;
+        }
+        if (body->size() > kMaxReply) {
+            reply(token, {Answer::NoProof, u"RDAP: ответ больше 1 МБ"_s});
+            return;
+        }
+        // No status, or a body cut short: no answer, whatever the status said.
+        const QNetworkReply::NetworkError error = networkReply->error();
+        const bool cut = error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+        if (status == 0 || cut) {
+            reply(token, {Answer::Broken, u"RDAP: %1"_s.arg(networkReply->errorString())});
+            return;
+        }
+        reply(token, judge(status, *body, aceName, retryAfter(networkReply)));
     });
 }
 
-WhoisSource::WhoisSource(Info info, QString host, quint16 port, QObject *parent)
-    : RegistrySource(std::move(info), parent)
+void RdapSource::cancel(quint64 token)
+{
+    QPointer<QNetworkReply> networkReply = m_replies.take(token);
+    if (!networkReply)
+        return;
+    networkReply->disconnect(this);
+    networkReply->abort();
+    networkReply->deleteLater();
+}
+
+WhoisSource::WhoisSource(Info info, QString host, quint16 port, Clock &clock, QObject *parent)
+    : CheckSource(Role::Registry, std::move(info), clock, parent)
     , m_host(std::move(host))
     , m_port(port)
-    , m_deadline(new QTimer(this))
 {
-    m_deadline->setSingleShot(true);
-    connect(m_deadline, &QTimer::timeout, this, [this] {
-        finish({RegistryAnswer::NoAnswer, -1, u"WHOIS: превышено время ожидания"_s});
-    });
 }
 
-RegistryAnswer WhoisSource::judge(const QByteArray &reply, bool whole, const QString &name)
+WhoisSource::~WhoisSource()
+{
+    drop();
+}
+
+Answer WhoisSource::judge(const QByteArray &reply, bool whole, const QString &aceName)
 {
     const QString text = QString::fromUtf8(reply);
     if (text.contains(u"You are not allowed to connect"_s, Qt::CaseInsensitive))
-        return {RegistryAnswer::OutOfService, -1, u"WHOIS: подключение с этого адреса запрещено"_s};
+        return {Answer::Refused, u"WHOIS: подключение с этого адреса запрещено"_s};
     if (text.contains(u"You have exceeded allowed connection rate"_s, Qt::CaseInsensitive))
-        return {RegistryAnswer::Pause, -1, u"WHOIS: превышена частота запросов"_s};
+        return {Answer::Pause, u"WHOIS: превышена частота запросов"_s};
     if (!whole)
-        return {RegistryAnswer::NoAnswer, -1, u"WHOIS: ответ оборвался"_s};
-    if (text.contains(u"No entries found"_s, Qt::CaseInsensitive))
-        return {RegistryAnswer::NotRegistered, -1, u"WHOIS: No entries found"_s};
-    const QString ace = QString::fromLatin1(QUrl::toAce(name));
-    const QString wanted = ace.isEmpty() ? name : ace;
+        return {Answer::NoProof, u"WHOIS: ответ оборвался"_s};
+    // The name's own record proves it registered, whatever else the reply holds.
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();
-        if (!line.startsWith(u"domain:"_s, Qt::CaseInsensitive))
-            continue;
-        if (line.sliced(7).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            return {RegistryAnswer::Registered, -1, u"WHOIS: domain"_s};
+        if (line.startsWith(u"domain:"_s, Qt::CaseInsensitive)
+            && line.sliced(7).trimmed().compare(aceName, Qt::CaseInsensitive) == 0)
+            return {Answer::Taken, u"WHOIS: запись домена"_s};
     }
-    return {RegistryAnswer::NoAnswer, -1, u"WHOIS: ответ не разобран"_s};
+    if (text.contains(u"No entries found"_s, Qt::CaseInsensitive))
+        return {Answer::Free, u"WHOIS: No entries found"_s};
+    return {Answer::NoProof, u"WHOIS: ответ не разобран"_s};
 }
 
-void WhoisSource::ask(const QString &name)
+void WhoisSource::send(quint64 token, const QString &aceName)
 {
-    m_name = name;
+    drop();
+    m_token = token;
+    m_name = aceName;
     m_reply.clear();
     auto *socket = new QTcpSocket(this);
     m_socket = socket;
-    connect(socket, &QTcpSocket::connected, socket, [socket, name] {
-        const QString ace = QString::fromLatin1(QUrl::toAce(name));
-        socket->write((ace.isEmpty() ? name : ace).toUtf8() + "\r\n");
-    });
+    connect(socket, &QTcpSocket::connected, socket, [socket, aceName] { socket->write(aceName.toUtf8() + "\r\n"); });
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         if (socket != m_socket)
             return;
         m_reply.append(socket->read(kMaxReply + 1 - m_reply.size()));
-        if (m_reply.size() > kMaxReply)
-            finish(judge(m_reply.left(kMaxReply), false, m_name));
+        if (m_reply.size() > kMaxReply) {
+            const quint64 token = m_token;
+            const QByteArray reply = m_reply.left(kMaxReply);
+            drop();
+            this->reply(token, judge(reply, false, m_name));
+        }
     });
     // The reply is whole only when the server closes after it.
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         if (socket != m_socket)
             return;
         m_reply.append(socket->readAll().left(kMaxReply + 1 - m_reply.size()));
-        finish(judge(m_reply, m_reply.size() <= kMaxReply, m_name));
+        const quint64 token = m_token;
+        const QByteArray reply = m_reply;
+        drop();
+        this->reply(token, judge(reply, reply.size() <= kMaxReply, m_name));
     });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
         if (socket != m_socket || error == QAbstractSocket::RemoteHostClosedError)
             return;
-        finish({RegistryAnswer::NoAnswer, -1, u"WHOIS: %1"_s.arg(socket->errorString())});
+        const quint64 token = m_token;
+        const QString reason = socket->errorString();
+        drop();
+        reply(token, {Answer::Broken, u"WHOIS: %1"_s.arg(reason)});
     });
-    m_deadline->start(deadline());
     socket->connectToHost(m_host, m_port);
 }
 
-void WhoisSource::finish(const RegistryAnswer &answer)
+void WhoisSource::cancel(quint64 token)
 {
-    m_deadline->stop();
+    if (token == m_token)
+        drop();
+}
+
+void WhoisSource::drop()
+{
+    m_token = 0;
     if (QTcpSocket *socket = m_socket) {
         m_socket = nullptr;
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
     }
-    emit answered(m_name, answer);
 }

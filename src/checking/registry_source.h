@@ -1,104 +1,71 @@
 #pragma once
 
+#include "checking/check_source.h"
+
 #include <QByteArray>
-#include <QMetaType>
-#include <QObject>
+#include <QHash>
 #include <QPointer>
-#include <QString>
-#include <QStringList>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTcpSocket;
-class QTimer;
 
-// What a zone's registry says of a name.
-struct RegistryAnswer
-{
-    enum Kind {
-        Registered,
-        NotRegistered,
-        NoAnswer,     // nothing usable came: ask again later
-        Pause,        // the registry limits requests: wait, then ask again
-        OutOfService, // the registry refuses this address for now
-    };
-    Kind kind = NoAnswer;
-    int retryAfterSeconds = -1;
-    QString detail; // in words for the user
-};
-
-Q_DECLARE_METATYPE(RegistryAnswer)
-
-// A registry that answers for one or more zones, one question at a time.
-// Each is one object behind this interface; the queue in front of it keeps
-// its pace.
-class RegistrySource : public QObject
+// RDAP: a domain query over HTTPS, one service per host, each zone at its
+// own address on it.
+class RdapSource final : public CheckSource
 {
     Q_OBJECT
 public:
-    struct Info
-    {
-        QString id;              // the settings key
-        QString title;           // for the settings window and messages
-        QString address;
-        QStringList zones;       // suffixes it answers for: ".com", ...
-        double publishedPerSecond = 1;
-        QString publishedLimit;  // as the registry publishes it, in words
-        double defaultPerSecond = 1;
-    };
+    // `bases`: the address of each zone it answers for (".net" -> ".../net/v1/").
+    RdapSource(Info info, QHash<QString, QString> bases, Clock &clock, QObject *parent);
+    ~RdapSource() override;
 
-    RegistrySource(Info info, QObject *parent);
-    const Info &info() const { return m_info; }
+    QString baseFor(const QString &zone) const { return m_bases.value(zone); }
 
-    // Asks about one name; `answered` follows, once.
-    virtual void ask(const QString &name) = 0;
-    static constexpr int kDeadlineMs = 15000;
-    void setDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
-    int deadline() const { return m_deadlineMs; }
+    static constexpr qint64 kMaxReply = 1024 * 1024;
+    static constexpr int kMaxRedirects = 5;
 
-signals:
-    void answered(const QString &name, const RegistryAnswer &answer);
+    // The reply's meaning: "registered" only from a 200 whose domain object
+    // names the name asked; "not registered" only from a 404 whose body is
+    // an RDAP error object; a pause on 429 or 503; anything else proves nothing.
+    static Answer judge(int status, const QByteArray &body, const QString &aceName, int retryAfterSeconds);
+
+protected:
+    void send(quint64 token, const QString &aceName) override;
+    void cancel(quint64 token) override;
 
 private:
-    Info m_info;
-    int m_deadlineMs = kDeadlineMs;
-};
+    void request(quint64 token, const QUrl &url, const QString &aceName, int redirects);
 
-// RDAP: a domain query over HTTPS, the reply a JSON object.
-class RdapSource final : public RegistrySource
-{
-    Q_OBJECT
-public:
-    RdapSource(Info info, QObject *parent);
-    void ask(const QString &name) override;
-
-    // The reply's meaning: 200 with the name's domain object is registered,
-    // 404 is not, 429 waits, anything else is no answer.
-    static RegistryAnswer judge(int status, const QByteArray &body, const QString &name, int retryAfterSeconds);
-
-private:
+    QHash<QString, QString> m_bases;
     QNetworkAccessManager *m_network;
+    QHash<quint64, QPointer<QNetworkReply>> m_replies;
 };
 
 // WHOIS over TCP port 43: the name and CR LF, the reply read to the close.
-class WhoisSource final : public RegistrySource
+class WhoisSource final : public CheckSource
 {
     Q_OBJECT
 public:
-    WhoisSource(Info info, QString host, quint16 port, QObject *parent);
-    void ask(const QString &name) override;
+    WhoisSource(Info info, QString host, quint16 port, Clock &clock, QObject *parent);
+    ~WhoisSource() override;
 
     static constexpr qsizetype kMaxReply = 64 * 1024;
-    // The reply's meaning; `whole` says whether it came to its close.
-    static RegistryAnswer judge(const QByteArray &reply, bool whole, const QString &name);
+    // The reply's meaning; `whole` says whether it came to its close. A reply
+    // holding the name's own record is registered, whatever else it says.
+    static Answer judge(const QByteArray &reply, bool whole, const QString &aceName);
+
+protected:
+    void send(quint64 token, const QString &aceName) override;
+    void cancel(quint64 token) override;
 
 private:
-    void finish(const RegistryAnswer &answer);
+    void drop();
 
     QString m_host;
     quint16 m_port;
     QPointer<QTcpSocket> m_socket;
-    QTimer *m_deadline;
+    quint64 m_token = 0;
     QByteArray m_reply;
     QString m_name;
 };

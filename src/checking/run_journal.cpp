@@ -5,6 +5,8 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -59,11 +61,33 @@ RunJournal::RunJournal(const QString &path)
 {
     static std::atomic<int> counter{0};
     m_connection = u"journal-%1"_s.arg(++counter);
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
-    db.setDatabaseName(path);
+    QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection).setDatabaseName(path);
+    if (openFile() || !QFileInfo::exists(path))
+        return;
+    // A journal that can't be read is kept for a look, under a dated name,
+    // and a new one takes its place: a broken file must not stop every run
+    // to come from being taken up again.
+    const QString kept = u"%1.%2.bad"_s.arg(path, QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s));
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    const QString problem = m_error;
+    if (!QFile::rename(path, kept))
+        return;
+    for (const QString &companion : {u"-wal"_s, u"-shm"_s})
+        QFile::rename(path + companion, kept + companion);
+    m_setAside = kept;
+    if (openFile())
+        m_error = problem;
+}
+
+bool RunJournal::openFile()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.open()) {
         m_error = db.lastError().text();
-        return;
+        return false;
     }
     // WAL keeps the file whole whatever moment a kill or a power cut comes;
     // each verdict is its own transaction and is in the file when the call
@@ -76,8 +100,9 @@ RunJournal::RunJournal(const QString &path)
                      u" status INTEGER, reason TEXT, candidates BLOB, taken BLOB, free BLOB, failed BLOB)"_s)
              && exec(u"CREATE INDEX IF NOT EXISTS events_run ON events (run, seq)"_s);
     // Journals from before answers had a source get the column; it may be there.
-    if (m_open && !QSqlDatabase::database(m_connection, false).record(u"events"_s).contains(u"source"_s))
+    if (m_open && !db.record(u"events"_s).contains(u"source"_s))
         m_open = exec(u"ALTER TABLE events ADD COLUMN source TEXT"_s);
+    return m_open;
 }
 
 RunJournal::~RunJournal()

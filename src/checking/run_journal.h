@@ -22,6 +22,8 @@ public:
 
     bool isOpen() const { return m_open; }
     QString error() const { return m_error; }
+    // Where a journal that could not be read was put aside, when it was.
+    QString setAside() const { return m_setAside; }
 
     struct State
     {
@@ -61,6 +63,7 @@ public:
     QList<Verdict> verdicts();
 
 private:
+    bool openFile();
     bool exec(const QString &statement);
     // One event of the open run: the run's number, then the values given.
     void insert(const QString &statement, const QVariantList &values);
@@ -69,5 +72,6 @@ private:
     QString m_connection;
     bool m_open = false;
     QString m_error;
+    QString m_setAside;
     qint64 m_run = 0; // the run this session writes into, 0 when none
 };

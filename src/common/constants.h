@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 // Outside addresses and fixed identities of the program, kept in one place.
 namespace Outside {
 
@@ -16,16 +18,20 @@ inline constexpr char16_t kWallet[] = u"Z417305526884";
 inline constexpr char16_t kRegistrarSite[] = u"https://www.nic.ru";
 inline constexpr char16_t kWhoisLookupSite[] = u"http://www.whois-service.ru";
 
-// Names each whois service checks before it is trusted: one that has been
-// registered for decades, and one no one will ever hold.
+// Names each source checks before it is trusted, each registered for
+// decades; the free name of the check is drawn at random for every run.
 inline constexpr char16_t kKnownTakenName[] = u"yandex.ru";
-inline constexpr char16_t kKnownFreeName[] = u"tarvelin-samoproverka-q7x2m9k4w8z1v5n3.ru";
+inline constexpr std::pair<const char16_t *, const char16_t *> kKnownTakenByZone[] = {
+    {u".ru", u"yandex.ru"},     {u".com", u"verisign.com"}, {u".net", u"verisign.net"},
+    {u".org", u"wikipedia.org"}, {u".info", u"nic.info"},    {u".biz", u"nic.biz"},
+};
 
 // The registries' own services. RDAP bases for the zones, as IANA's
 // bootstrap file for DNS lists them (a newer dns.json beside the program
 // takes their place), and the WHOIS server of ru and su.
 inline constexpr char16_t kRdapBootstrap[] = uR"({"services": [
-  [["com", "net"], ["https://rdap.verisign.com/com/v1/"]],
+  [["com"], ["https://rdap.verisign.com/com/v1/"]],
+  [["net"], ["https://rdap.verisign.com/net/v1/"]],
   [["org"], ["https://rdap.publicinterestregistry.org/rdap/"]],
   [["info"], ["https://rdap.identitydigital.services/rdap/"]],
   [["biz"], ["https://rdap.nic.biz/"]]

@@ -1,5 +1,7 @@
 #include "common/desktop.h"
 
+#include "common/service_slot.h"
+
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -26,11 +28,7 @@ private:
     }
 };
 
-DesktopServices *&installed()
-{
-    static DesktopServices *services = nullptr;
-    return services;
-}
+using Slot = ServiceSlot<DesktopServices, QuietDesktop>;
 
 } // namespace
 
@@ -38,13 +36,12 @@ DesktopServices::~DesktopServices() = default;
 
 DesktopServices &DesktopServices::current()
 {
-    static QuietDesktop quiet;
-    return installed() ? *installed() : quiet;
+    return Slot::current();
 }
 
 void DesktopServices::install(DesktopServices *services)
 {
-    installed() = services;
+    Slot::installed() = services;
 }
 
 QString textFileFilter()

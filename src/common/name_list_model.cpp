@@ -13,7 +13,20 @@ QVariant NameListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return m_names.at(index.row());
+    if (role == Qt::ToolTipRole && !m_tips.isEmpty()) {
+        const QString tip = m_tips.value(m_names.at(index.row()).toLower());
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     return {};
+}
+
+void NameListModel::setTip(const QString &name, const QString &tip)
+{
+    const QString key = name.toLower();
+    if (tip.isEmpty())
+        m_tips.remove(key);
+    else
+        m_tips.insert(key, tip); // a view asks for it when the pointer rests on the entry
 }
 
 int NameListModel::rowOf(Id id) const

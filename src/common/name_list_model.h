@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -34,10 +35,16 @@ public:
     void append(const QStringList &names);
     void removeAt(int row);
 
+    // A tooltip for every entry of that text (any letter case): why it
+    // stands in this list.
+    void setTip(const QString &name, const QString &tip);
+    QString tip(const QString &name) const { return m_tips.value(name.toLower()); }
+
 private:
     Id nextId() { return ++m_lastId; }
 
     QStringList m_names;
     QList<Id> m_ids;
+    QHash<QString, QString> m_tips; // by the name in lower case
     Id m_lastId = 0;
 };

@@ -2,11 +2,20 @@
 
 #include "common/name_list_model.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QUrl>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 NameListView::NameListView(QWidget *parent)
     : QListView(parent)
@@ -137,4 +146,71 @@ void NameListView::dropEvent(QDropEvent *event)
         return QListView::dropEvent(event);
     event->acceptProposedAction();
     emit filesDropped(paths);
+}
+
+QStringList NameListView::selectedNames() const
+{
+    QModelIndexList rows = selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    QStringList names;
+    names.reserve(rows.size());
+    for (const QModelIndex &index : std::as_const(rows))
+        names.append(at(index.row()));
+    return names;
+}
+
+void NameListView::copySelected()
+{
+    const QStringList names = selectedNames();
+    if (!names.isEmpty())
+        QGuiApplication::clipboard()->setText(names.join(u'\n'));
+}
+
+void NameListView::setNameMenu(NameMenuHook hook)
+{
+    m_menuHook = std::move(hook);
+}
+
+void NameListView::keyPressEvent(QKeyEvent *event)
+{
+    // The view's own Ctrl+C copies the current row, which need not be the
+    // selected one; the names the user marked are what they mean to copy.
+    if (event->matches(QKeySequence::Copy)) {
+        copySelected();
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void NameListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_menuHook)
+        return QListView::contextMenuEvent(event);
+    // The mouse names the row it points at; the menu key, the selected one.
+    int row = selectedIndex();
+    QPoint at = row >= 0 ? visualRect(m_model->index(row)).center() : QPoint();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        row = indexAt(event->pos()).row();
+        at = event->pos();
+    }
+    event->accept();
+    if (row < 0)
+        return;
+    select(row);
+    const QString name = this->at(row);
+
+    if (m_menu)
+        m_menu->close();
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(u"nameMenu"_s);
+    m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The entries act on the name clicked, even when a run moves it meanwhile.
+    QAction *copy = m_menu->addAction(u"Копировать"_s, this,
+                                      [name] { QGuiApplication::clipboard()->setText(name); });
+    copy->setObjectName(u"copyName"_s);
+    copy->setShortcut(QKeySequence::Copy);
+    m_menuHook(m_menu, name);
+    m_menu->popup(viewport()->mapToGlobal(at));
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QListView>
+#include <QMenu>
+#include <QPointer>
 #include <QStringList>
+
+#include <functional>
 
 class NameListModel;
 class QItemSelectionModel;
@@ -39,6 +43,18 @@ public:
     // Text files dropped on the list are offered through filesDropped.
     void acceptFiles(bool accept);
 
+    // The selected names in list order, and the same on the clipboard, one
+    // a line (Ctrl+C). With nothing selected the clipboard keeps what it had.
+    QStringList selectedNames() const;
+    void copySelected();
+
+    // A right-click on a name selects it and offers "Копировать" and what
+    // the hook adds for that name. A list without a hook has no menu.
+    using NameMenuHook = std::function<void(QMenu *menu, const QString &name)>;
+    void setNameMenu(NameMenuHook hook);
+    // The menu on show, if any, for tests and screenshots.
+    QMenu *openMenu() const { return m_menu; }
+
 signals:
     void selectionChangedTo(int row);
     void filesDropped(const QStringList &paths);
@@ -47,10 +63,14 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QStringList droppedFiles(const QMimeData *mime) const;
 
     NameListModel *m_model;
     bool m_acceptFiles = false;
+    NameMenuHook m_menuHook;
+    QPointer<QMenu> m_menu;
 };

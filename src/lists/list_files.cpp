@@ -12,14 +12,34 @@ using namespace Qt::StringLiterals;
 
 namespace ListFiles {
 
+namespace {
+
+int markedCount(const Zones::Marks &zones)
+{
+    int marked = 0;
+    for (bool z : zones)
+        marked += z ? 1 : 0;
+    return marked;
+}
+
+// An import with zones and none marked would add nothing: the user is told
+// so before any file is opened or read.
+bool noZoneToAdd(const Zones::Marks *zones)
+{
+    if (!zones || markedCount(*zones) > 0)
+        return false;
+    DesktopServices::current().showInformation(
+        importTitle(), u"Не отмечено ни одной зоны: отметьте зоны, которые добавить к именам, и повторите импорт."_s);
+    return true;
+}
+
+} // namespace
+
 QStringList withZones(const QStringList &names, const Zones::Marks &zones)
 {
     QStringList combined;
     const QStringList &suffixes = Zones::suffixes();
-    qsizetype marked = 0;
-    for (bool z : zones)
-        marked += z ? 1 : 0;
-    combined.reserve(names.size() * marked);
+    combined.reserve(names.size() * markedCount(zones));
     for (const QString &name : names)
         for (int z = 0; z < Zones::kCount; ++z)
             if (zones[size_t(z)])
@@ -32,15 +52,13 @@ QString importTitle()
     return u"Импорт списков"_s;
 }
 
+
 std::optional<Imported> readNames(const QString &path, const Zones::Marks *zones, int room, QString *error)
 {
-    int perName = 1;
-    if (zones) {
-        perName = 0;
-        for (bool z : *zones)
-            perName += z ? 1 : 0;
-    }
+    const int perName = zones ? markedCount(*zones) : 1;
     Imported imported;
+    if (perName == 0)
+        return imported; // nothing to add: the file is not read
     QStringList kept;
     qint64 produced = 0;
     TextFile::FieldScanner scanner(NameList::kLongestName, [&](QByteArrayView field, bool tooLong) {
@@ -50,7 +68,7 @@ std::optional<Imported> readNames(const QString &path, const Zones::Marks *zones
         }
         // Past the room a name is only counted: no text is made for it.
         if (produced < room)
-            kept.append(Cp1251::decode(field));
+            kept.append(scanner.text(field));
         produced += perName;
         return true;
     });
@@ -82,6 +100,8 @@ bool writeNames(const QString &path, const QStringList &names, QString *error)
 
 QStringList readAndTell(const QStringList &paths, const Zones::Marks *zones, int room)
 {
+    if (noZoneToAdd(zones))
+        return {};
     QStringList names;
     int tooLong = 0;
     int leftOut = 0;
@@ -104,6 +124,8 @@ QStringList readAndTell(const QStringList &paths, const Zones::Marks *zones, int
 
 QStringList askAndRead(const Zones::Marks *zones, int room)
 {
+    if (noZoneToAdd(zones))
+        return {};
     const QString path = DesktopServices::current().askOpenFile(importTitle(), textFileFilter());
     return path.isEmpty() ? QStringList() : readAndTell({path}, zones, room);
 }

@@ -67,9 +67,9 @@ void appendRow(PageText &page, const QString &name, bool taken, const Input &in,
          << QByteArrayView("'>") << u"Проверить" << QByteArrayView("</a>") << f.s22;
     page << f.s4;
     if (taken)
-        page << table.checkPrefix() << shown << f.s4_4 << QByteArrayView("</tr>");
+        page << table.checkUrl(shown) << f.s4_4 << QByteArrayView("</tr>");
     else
-        page << table.registrationPrefix() << shown << table.registrationSuffix() << f.s44;
+        page << table.registrationUrl(shown) << f.s44;
 }
 
 } // namespace

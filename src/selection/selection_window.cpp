@@ -3,18 +3,22 @@
 #include "checking/check_engine.h"
 #include "checking/clock.h"
 #include "checking/network_browser.h"
+#include "checking/page_source.h"
 #include "checking/registrar_table.h"
 #include "checking/registries.h"
 #include "checking/run_journal.h"
 #include "common/desktop.h"
+#include "common/notices.h"
 #include "common/paths.h"
 #include "lists/list_files.h"
 #include "wordbase/wordbase_files.h"
+#include "wordbase/wordbase_window.h"
 #include "common/text_file.h"
 #include "report/rating.h"
 #include "report/report_page.h"
 
 #include <QDateTime>
+#include <QDir>
 #include "common/name_list.h"
 #include "common/name_list_view.h"
 #include "common/text_field.h"
@@ -27,13 +31,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -131,7 +138,8 @@ SelectionWindow::~SelectionWindow()
 {
     // The run goes first: it holds the clock, the journal and the lists the views show.
     delete m_run;
-    delete m_registry;
+    qDeleteAll(m_pageSources);
+    qDeleteAll(m_registrySources);
     delete m_journal;
     delete m_clock;
     delete m_runHost;
@@ -141,11 +149,12 @@ void SelectionWindow::buildCheckRun()
 {
     m_clock = new TimerClock(*timerPodbor);
     m_journal = new RunJournal(Paths::journalFile());
-    m_run = new CheckEngine(RegistrarTable::shared(), *wb, *m_clock, this);
+    m_run = new CheckEngine(*m_clock, this);
     m_run->setJournal(m_journal);
     m_runHost = new RunHost(*this);
     m_run->setHost(m_runHost);
-    setRegistrySources(Registries::make(this));
+    setRegistrarTable(&RegistrarTable::shared());
+    setRegistrySources(Registries::make(*m_clock, this));
     connect(&CheckSettingsNotifier::instance(), &CheckSettingsNotifier::saved, this,
             &SelectionWindow::applySettings);
 
@@ -157,42 +166,113 @@ void SelectionWindow::buildCheckRun()
     connect(Command1, &PictureButton::clicked, m_run, &CheckEngine::press);
     connect(timerPodbor, &QTimer::timeout, m_run, &CheckEngine::tick);
     connect(m_run, &CheckEngine::captionChanged, Command1, &PictureButton::setText);
-    // While the run waits out a pause, the label takes the bar's room to say why.
+    // While the run waits out a pause or has something to say, the label
+    // takes the bar's room.
     auto showProgress = [this] {
         const bool waiting = m_run->waiting();
+        const bool wide = waiting || Label10->fontMetrics().horizontalAdvance(m_run->label()) > 200;
         ProgressBar1->setMaximum(m_run->progressMaximum());
         ProgressBar1->setValue(m_run->progressValue());
-        ProgressBar1->setVisible(m_run->progressShown() && !waiting);
+        ProgressBar1->setVisible(m_run->progressShown() && !wide);
         Label10->setText(m_run->label());
         Label10->setVisible(m_run->labelShown());
-        Label10->resize(waiting ? ProgressBar1->geometry().right() - Label10->x() : 200, Label10->height());
+        Label10->resize(wide ? ProgressBar1->geometry().right() - Label10->x() : 200, Label10->height());
     };
     connect(m_run, &CheckEngine::progressChanged, this, showProgress);
     connect(m_run, &CheckEngine::labelChanged, this, showProgress);
     connect(m_run, &CheckEngine::pageRead, this, [this] { txt->setText(m_run->lastMarkup()); });
+    connect(m_run, &CheckEngine::runFinished, this, &SelectionWindow::runEnded);
+
+    // The result lists offer their names' whois and registration pages.
+    for (NameListView *list : {zanat, svobod, error})
+        list->setNameMenu([this, free = list == svobod](QMenu *menu, const QString &name) {
+            offerAddresses(menu, name, free);
+        });
 }
 
-void SelectionWindow::setRegistrySources(const QList<RegistrySource *> &sources)
+void SelectionWindow::offerAddresses(QMenu *menu, const QString &name, bool free) const
 {
-    auto *queue = new RegistryQueue(*m_clock, this);
-    for (RegistrySource *source : sources)
-        queue->addSource(source);
-    m_run->setRegistry(queue);
-    delete m_registry;
-    m_registry = queue;
+    // The report's addresses, from the same table. The name goes in encoded,
+    // so an entry holding "&" or "#" can't change the address.
+    const RegistrarTable &table = *m_table;
+    const QString part = QString::fromLatin1(QUrl::toPercentEncoding(name));
+    auto offer = [menu](const QString &objectName, const QString &text, const QString &address) {
+        QAction *action = menu->addAction(text, menu, [address] {
+            DesktopServices::current().openUrl(QUrl(address));
+        });
+        action->setObjectName(objectName);
+    };
+    offer(u"openWhois"_s, u"Открыть WHOIS"_s, table.checkUrl(part));
+    if (free)
+        offer(u"register"_s, u"Зарегистрировать"_s, table.registrationUrl(part));
+}
+
+void SelectionWindow::runEnded(int free, int taken, int failed)
+{
+    // A run seen ending needs no word; one that ends behind other programs does.
+    if (QGuiApplication::focusWindow())
+        return;
+    const Notices::Notice notice{
+        u"Подбор доменных имён завершён"_s,
+        u"Свободны: %1, заняты: %2, с ошибками: %3"_s.arg(free).arg(taken).arg(failed)};
+    Notices::current().show(notice, [window = QPointer<SelectionWindow>(this)] {
+        if (window)
+            ChildWindow::bringForward(window);
+    });
+}
+
+Clock &SelectionWindow::clock() const
+{
+    return *m_clock;
+}
+
+void SelectionWindow::setRegistrarTable(RegistrarTable *table, const std::function<Browser *()> &makeBrowser)
+{
+    m_table = table;
+    // The report's registration and whois addresses come from its first
+    // service unless one was chosen.
+    if (table->currentRow() < 0)
+        table->selectRow(0);
+    qDeleteAll(m_pageSources);
+    m_pageSources = PageSource::forTable(
+        *table, makeBrowser ? makeBrowser : [] { return static_cast<Browser *>(new NetworkBrowser); }, *m_clock,
+        this);
+    wb = m_pageSources.isEmpty() ? nullptr : static_cast<PageSource *>(m_pageSources.first())->browser();
+    if (wb)
+        wb->setObjectName(u"wb"_s);
+    useSources();
+}
+
+void SelectionWindow::setRegistrySources(const QList<CheckSource *> &sources)
+{
+    qDeleteAll(m_registrySources);
+    m_registrySources = sources;
+    for (CheckSource *source : sources)
+        source->setParent(this);
+    useSources();
+}
+
+void SelectionWindow::useSources()
+{
+    m_run->setSources(m_pageSources + m_registrySources);
     applySettings();
 }
 
 void SelectionWindow::applySettings()
 {
-    const CheckSettings settings = CheckSettings::load();
-    m_run->setMode(settings.mode);
-    for (auto it = settings.paces.cbegin(); it != settings.paces.cend(); ++it)
-        m_registry->setPace(it.key(), it.value());
+    m_run->setSettings(CheckSettings::load());
 }
 
 void SelectionWindow::offerInterruptedRun()
 {
+    if (!m_journal->setAside().isEmpty())
+        DesktopServices::current().showInformation(
+            windowTitle(), u"Журнал подбора не читался (%1). Он сохранён как %2, начат новый журнал."_s.arg(
+                               m_journal->error(), QDir::toNativeSeparators(m_journal->setAside())));
+    else if (!m_journal->isOpen())
+        DesktopServices::current().showError(
+            windowTitle(), u"Журнал подбора не открывается (%1). Подбор идёт, но после сбоя его нельзя будет "
+                           u"продолжить."_s.arg(m_journal->error()));
     const std::optional<RunJournal::State> interrupted = m_run->interruptedRun();
     if (!interrupted)
         return;
@@ -346,8 +426,7 @@ void SelectionWindow::buildControls()
     Frame1 = new QGroupBox(u"Просмотр"_s, this);
     Frame1->setObjectName(u"Frame1"_s);
     Frame1->hide();
-    wb = new NetworkBrowser(this);
-    wb->setObjectName(u"wb"_s);
+    wb = nullptr; // the first registrar row's browser, once the run is built
 
     // The watcher runs while the choice is open; the method list's changes
     // drive it at once, its own ticks only catch up.
@@ -502,17 +581,6 @@ void SelectionWindow::toggleAllZones()
     setZoneMarks(marks);
 }
 
-void SelectionWindow::setBrowser(Browser *browser)
-{
-    wb = browser;
-    m_run->setBrowser(*browser);
-}
-
-void SelectionWindow::setRegistrarTable(RegistrarTable *table)
-{
-    m_run->setTable(*table);
-}
-
 void SelectionWindow::makeReport()
 {
     m_run->showIdleCaption();
@@ -533,7 +601,7 @@ void SelectionWindow::makeReport()
     input.free = svobod->names();
     input.freeOnly = Check1->isChecked();
     input.programFolder = Paths::programFolder();
-    const QByteArray page = ReportPage::build(input, m_run->table());
+    const QByteArray page = ReportPage::build(input, *m_table);
     textOtch->setPage(page);
     if (m_hub)
         m_hub->showReportPage(page, u"Отчёт"_s);
@@ -554,11 +622,12 @@ void SelectionWindow::watcherTick()
         Combo2->clear();
         Text1->show();
         Label14->show();
+        // A change cut short is finished first, and never from inside the listing.
+        WordBase::recoverAndTell(u"База слов"_s);
         const TextFile::Read read = WordBase::categories();
         if (!read.ok)
             DesktopServices::current().showError(u"База слов"_s, read.error);
-        Combo2->addItems(read.entries);
-        Combo2->setCurrentIndex(-1);
+        WordBaseWindow::fillCategories(Combo2, read.entries);
     }
     if (!Frame3->isHidden() && !baseMethod) {
         Frame3->hide();
@@ -574,15 +643,13 @@ void SelectionWindow::refreshBaseChoice()
     if (Frame3->isHidden())
         return;
     const QString chosen = Combo2->currentText();
-    const TextFile::Read read = WordBase::categories();
-    Combo2->clear();
-    Combo2->addItems(read.entries);
-    Combo2->setCurrentIndex(chosen.isEmpty() ? -1 : int(read.entries.indexOf(chosen)));
+    WordBaseWindow::fillCategories(Combo2, WordBase::categories().entries);
+    Combo2->setCurrentIndex(chosen.isEmpty() ? -1 : Combo2->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void SelectionWindow::chooseBase()
 {
-    const int category = Combo2->currentIndex();
+    const int category = Combo2->currentIndex() < 0 ? -1 : Combo2->currentData().toInt();
     if (category < 0) {
         DesktopServices::current().showInformation(
             u"Выбор базы"_s, u"Выберите категорию базы слов в списке и нажмите «OK»."_s);

@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <functional>
+
 class Browser;
 class CheckEngine;
 class HiddenTextField;
 class RegistrarTable;
-class RegistryQueue;
-class RegistrySource;
+class CheckSource;
+class Clock;
 class RunJournal;
 class TimerClock;
 class Workspace;
@@ -82,13 +84,19 @@ public:
 
     // The check run and what it talks to; tests put their own in place.
     CheckEngine *checkRun() const { return m_run; }
-    void setBrowser(Browser *browser);
-    void setRegistrarTable(RegistrarTable *table);
-    // The registries the run asks (tests point them at local stand-ins);
-    // the window does not own them.
-    void setRegistrySources(const QList<RegistrySource *> &sources);
-    // Takes up the saved settings: how names are checked, the paces.
+    Clock &clock() const;
+    // The registrar rows the run loads pages from, each in a browser of its
+    // own (tests give fakes; by default each loads over the network).
+    void setRegistrarTable(RegistrarTable *table, const std::function<Browser *()> &makeBrowser = {});
+    // The registries and the DNS the run asks (tests point them at local
+    // stand-ins); the window takes them as its children.
+    void setRegistrySources(const QList<CheckSource *> &sources);
+    // Takes up the saved settings for the next run: how names are checked, the paces.
     void applySettings();
+    // A check run ended with these counts. Unless one of the program's
+    // windows is active, a desktop notice says so; a click on it brings this
+    // window forward.
+    void runEnded(int free, int taken, int failed);
 
     // Working state, named as the program names it.
     QLineEdit *key1;
@@ -148,12 +156,16 @@ private:
     QLabel *caption(const QString &text, QRect geometry);
     void keywordEntered(QLineEdit *box);
     void buildCheckRun();
+    void offerAddresses(QMenu *menu, const QString &name, bool free) const;
     void offerInterruptedRun();
+    void useSources();
 
     Workspace *m_hub;
     TimerClock *m_clock = nullptr;
     RunJournal *m_journal = nullptr;
-    RegistryQueue *m_registry = nullptr;
+    RegistrarTable *m_table = nullptr;
+    QList<CheckSource *> m_pageSources;
+    QList<CheckSource *> m_registrySources;
     CheckEngine *m_run = nullptr;
     class RunHost;
     RunHost *m_runHost = nullptr;

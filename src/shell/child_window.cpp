@@ -32,6 +32,21 @@ void reveal(QWidget *window)
     }
 }
 
+void bringForward(QWidget *window)
+{
+    // The program's window first: a frame area that is not active yet
+    // would hand the activation back to its last module window.
+    QWidget *top = window->window();
+    // Out of the task bar as it was put there, maximised or not.
+    if (top->isMinimized())
+        top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
+    top->raise();
+    top->activateWindow();
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()); frame && frame->isMinimized())
+        frame->showNormal();
+    reveal(window);
+}
+
 void conceal(QWidget *window)
 {
     if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))

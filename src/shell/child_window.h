@@ -14,6 +14,10 @@ void close(QWidget *window);
 // Shows a module window that may sit hidden in the main window's frame.
 void reveal(QWidget *window);
 
+// Brings a module window to the user from wherever they are: the program's
+// main window up, out of the task bar, active, with the module on top in it.
+void bringForward(QWidget *window);
+
 // Hides a module window, frame and all, without closing it.
 void conceal(QWidget *window);
 

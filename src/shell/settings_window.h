@@ -1,15 +1,17 @@
 #pragma once
 
+#include "checking/check_source.h"
 #include "shell/menu_owner.h"
 
 #include <QWidget>
 
 class PictureButton;
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QGroupBox;
 class QSpinBox;
-class RegistrySource;
 
 // "Настройки программы": how names are checked (the registrar's page, the
 // zone's registry, or both) and how often each registry may be asked. Kept
@@ -28,6 +30,8 @@ public:
     void closeWindow();
 
     QComboBox *Combo1;                // the check source
+    QCheckBox *Check1;                // "Сначала DNS"
+    QLineEdit *Text1;                 // the resolver's address, empty for the system's
     QGroupBox *Frame1;                // the registries
     QList<QSpinBox *> paces;          // questions a minute, one per registry, named "pace:<id>"
     PictureButton *MagicButton1;      // "Сохранить"
@@ -35,6 +39,6 @@ public:
     QAction *mnuExit;
 
 private:
-    QList<RegistrySource *> m_sources;
+    QList<CheckSource::Info> m_sources;
     QList<QAction *> m_menuBar;
 };

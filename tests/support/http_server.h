@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // A small HTTP server on 127.0.0.1 for tests: each path gets a canned
 // answer, sent at once, after a delay, or never.
@@ -26,6 +27,7 @@ public:
         qsizetype cutAfter = -1; // send this much of the body, then break the connection
         int trickleMs = 0;       // send the body one byte at a time, this far apart
         bool bodyNever = false;  // send the head, then nothing more
+        bool endless = false;    // send the head, then a body that never ends
     };
     using Handler = std::function<Answer(const QByteArray &pathAndQuery)>;
 
@@ -50,11 +52,9 @@ public:
 private:
     void serve(QTcpSocket *socket)
     {
-        auto *buffer = new QByteArray;
-        connect(socket, &QTcpSocket::disconnected, socket, [socket, buffer] {
-            delete buffer;
-            socket->deleteLater();
-        });
+        // Owned by the connections, which go with the socket however it ends.
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
             buffer->append(socket->readAll());
             const qsizetype end = buffer->indexOf("\r\n\r\n");
@@ -78,10 +78,21 @@ private:
                 QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
                 if (!answer.contentType.isEmpty())
                     head += "Content-Type: " + answer.contentType + "\r\n";
-                head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+                if (!answer.endless)
+                    head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
                 head += answer.extraHeaders + "Connection: close\r\n\r\n";
                 if (answer.bodyNever) {
                     guard->write(head);
+                    return;
+                }
+                if (answer.endless) {
+                    guard->write(head);
+                    auto *timer = new QTimer(guard);
+                    connect(timer, &QTimer::timeout, guard, [guard] {
+                        if (guard->bytesToWrite() < 1024 * 1024)
+                            guard->write(QByteArray(64 * 1024, '['));
+                    });
+                    timer->start(1);
                     return;
                 }
                 if (answer.cutAfter >= 0) {
@@ -93,11 +104,10 @@ private:
                 if (answer.trickleMs > 0) {
                     guard->write(head);
                     auto *timer = new QTimer(guard);
-                    auto *sent = new qsizetype(0);
+                    auto sent = std::make_shared<qsizetype>(0);
                     connect(timer, &QTimer::timeout, guard, [guard, timer, sent, answer] {
                         if (*sent >= answer.body.size()) {
                             timer->stop();
-                            delete sent;
                             guard->disconnectFromHost();
                             return;
                         }

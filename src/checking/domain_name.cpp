@@ -1,0 +1,132 @@
+#include "checking/domain_name.h"
+
+#include "common/name_list.h"
+#include "common/zones.h"
+
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace DomainName {
+
+namespace {
+
+constexpr int kLongestLabel = 63;
+
+bool isLdh(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-';
+}
+
+bool isCyrillicLetter(char16_t c)
+{
+    return (c >= 0x0430 && c <= 0x044F) || (c >= 0x0410 && c <= 0x042F) || c == 0x0451 || c == 0x0401;
+}
+
+Check invalid(const QString &detail)
+{
+    Check c;
+    c.reason = invalidReason(detail);
+    return c;
+}
+
+// The label's own rules, once its characters are known to be allowed.
+QString labelFault(QStringView ascii)
+{
+    if (ascii.isEmpty())
+        return u"пустая метка"_s;
+    if (ascii.size() > kLongestLabel)
+        return u"метка длиннее 63 символов"_s;
+    if (ascii.front() == u'-' || ascii.back() == u'-')
+        return u"дефис в начале или в конце метки"_s;
+    if (ascii.size() >= 4 && ascii[2] == u'-' && ascii[3] == u'-' && !ascii.startsWith(u"xn--"_s, Qt::CaseInsensitive))
+        return u"дефисы на третьем и четвёртом местах"_s;
+    return {};
+}
+
+QString characterFault(QChar c)
+{
+    if (c == u' ')
+        return u"пробел в имени"_s;
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        return u"управляющий символ в имени"_s;
+    return u"недопустимый символ «%1»"_s.arg(c);
+}
+
+} // namespace
+
+const QStringList &servedZones()
+{
+    static const QStringList zones = Zones::suffixes() + QStringList{u".xn--p1ai"_s};
+    return zones;
+}
+
+QString invalidReason(const QString &detail)
+{
+    return u"недопустимое имя: %1"_s.arg(detail);
+}
+
+Check check(QStringView name)
+{
+    if (name.isEmpty())
+        return invalid(u"пустое имя"_s);
+    if (name.size() > NameList::kLongestName)
+        return invalid(u"имя длиннее 253 символов"_s);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return invalid(u"нет зоны"_s);
+    const QStringView label = name.first(dot);
+    const QStringView zoneText = name.sliced(dot);
+    QString zone = zoneText.toString().toLower();
+    if (zone == u".рф"_s)
+        zone = u".xn--p1ai"_s;
+    if (!servedZones().contains(zone))
+        return invalid(u"зона %1 не обслуживается"_s.arg(zoneText));
+    if (label.contains(u'.'))
+        return invalid(u"имя из нескольких меток"_s);
+    const bool rf = zone == u".xn--p1ai"_s;
+
+    Check c;
+    c.zone = zone;
+    bool ascii = true;
+    for (QChar ch : label) {
+        const char16_t u = ch.unicode();
+        if (isLdh(u))
+            continue;
+        if (isCyrillicLetter(u)) {
+            if (!rf)
+                return invalid(u"кириллица допустима только в зоне .рф"_s);
+            ascii = false;
+            continue;
+        }
+        return invalid(characterFault(ch));
+    }
+    QString aceLabel;
+    if (ascii) {
+        aceLabel = label.toString().toLower();
+        if (aceLabel.startsWith(u"xn--"_s)) {
+            // An ASCII form is fine only when it stands for a name we would accept.
+            const QString unicode = QUrl::fromAce(aceLabel.toLatin1(), QUrl::IgnoreIDNWhitelist);
+            if (unicode == aceLabel || !rf)
+                return invalid(rf ? u"неверная запись xn--"_s : u"кириллица допустима только в зоне .рф"_s);
+            for (QChar ch : unicode)
+                if (!isCyrillicLetter(ch.unicode()) && !(ch.isDigit() && ch.unicode() < 0x80) && ch != u'-')
+                    return invalid(characterFault(ch));
+        } else if (rf) {
+            return invalid(u"в зоне .рф имя пишется кириллицей"_s);
+        }
+    } else {
+        aceLabel = QString::fromLatin1(QUrl::toAce(label.toString().toLower()));
+        if (aceLabel.isEmpty())
+            return invalid(u"имя не переводится в ASCII"_s);
+    }
+    if (const QString fault = labelFault(aceLabel); !fault.isEmpty())
+        return invalid(fault);
+    c.ace = aceLabel + zone;
+    if (c.ace.size() > NameList::kLongestName)
+        return invalid(u"имя длиннее 253 символов"_s);
+    c.valid = true;
+    return c;
+}
+
+} // namespace DomainName

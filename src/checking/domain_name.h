@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The rules a name must meet before any source is asked about it: one label
+// under a zone the program serves, letters, digits and inner hyphens, a label
+// of at most 63 characters and a name of at most 253, Cyrillic only under .рф.
+// A name that breaks them can't be registered by anyone, so no answer about it
+// may make it free.
+namespace DomainName {
+
+struct Check
+{
+    bool valid = false;
+    QString ace;    // the name in ASCII, lower case ("xn--…" for .рф)
+    QString zone;   // the zone suffix in ASCII, lower case: ".ru", ".xn--p1ai"
+    QString reason; // for an invalid name, in words for the user
+};
+
+Check check(QStringView name);
+
+// The zones names are checked in: the seven of the zone list and .рф.
+const QStringList &servedZones(); // ".ru" … ".biz", ".xn--p1ai"
+
+// The reason filed beside an invalid name.
+QString invalidReason(const QString &detail);
+
+} // namespace DomainName
