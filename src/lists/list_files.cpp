@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <climits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,29 @@ QStringList withZones(const QStringList &names, const Zones::Marks &zones)
     return combined;
 }
 
+namespace {
+
+// A list file is Windows-1251 as the program writes it, or UTF-8 as most
+// editors now save: a field that is whole UTF-8 with a byte beyond ASCII
+// reads as UTF-8 (Windows-1251 Cyrillic almost never is), any other as
+// Windows-1251. A UTF-8 byte order mark before the first field goes.
+QString decodeField(QByteArrayView field, bool first)
+{
+    if (first && field.startsWith("\xEF\xBB\xBF"))
+        field = field.sliced(3);
+    bool ascii = true;
+    for (char c : field)
+        ascii = ascii && uchar(c) < 0x80;
+    if (!ascii) {
+        const QString text = QString::fromUtf8(field);
+        if (text.toUtf8() == field)
+            return text;
+    }
+    return Cp1251::decode(field);
+}
+
+} // namespace
+
 QString importTitle()
 {
     return u"Импорт списков"_s;
@@ -43,14 +67,16 @@ std::optional<Imported> readNames(const QString &path, const Zones::Marks *zones
     Imported imported;
     QStringList kept;
     qint64 produced = 0;
+    bool first = true;
     TextFile::FieldScanner scanner(NameList::kLongestName, [&](QByteArrayView field, bool tooLong) {
+        const bool firstField = std::exchange(first, false);
         if (tooLong) {
             ++imported.tooLong;
             return true;
         }
         // Past the room a name is only counted: no text is made for it.
         if (produced < room)
-            kept.append(Cp1251::decode(field));
+            kept.append(decodeField(field, firstField));
         produced += perName;
         return true;
     });
@@ -117,17 +143,26 @@ QString csvField(const QString &text)
     return u'"' + quoted + u'"';
 }
 
+QString csvHeader()
+{
+    return u"Имя;Статус;Рейтинг;Проверено;Источник;Причина\r\n"_s;
+}
+
+QString csvRow(const ResultRow &row)
+{
+    const QStringList fields{row.name, row.status, QString::number(row.rating), row.checkedAt, row.source,
+                             row.reason};
+    QStringList quoted;
+    for (const QString &field : fields)
+        quoted.append(csvField(field));
+    return quoted.join(u';') + u"\r\n"_s;
+}
+
 QByteArray csv(const QList<ResultRow> &rows)
 {
-    QString text = u"Имя;Статус;Рейтинг;Проверено;Источник;Причина\r\n"_s;
-    for (const ResultRow &row : rows) {
-        const QStringList fields{row.name, row.status, QString::number(row.rating), row.checkedAt, row.source,
-                                 row.reason};
-        QStringList quoted;
-        for (const QString &field : fields)
-            quoted.append(csvField(field));
-        text += quoted.join(u';') + u"\r\n"_s;
-    }
+    QString text = csvHeader();
+    for (const ResultRow &row : rows)
+        text += csvRow(row);
     return "\xEF\xBB\xBF" + text.toUtf8();
 }
 
