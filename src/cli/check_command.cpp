@@ -511,10 +511,11 @@ QList<Record> journalled(RunJournal &journal)
     return records;
 }
 
-int check(const Options &o, const QStringList &names, const SourceMaker &makeSources, Console &console)
+int check(const Options &o, const QStringList &names, const SourceMaker &makeSources, int intervalMs,
+          Console &console)
 {
     QTimer timer;
-    timer.setInterval(900);
+    timer.setInterval(intervalMs);
     TimerClock clock(timer);
     QObject sourceOwner;
     RunJournal journal(Paths::journalFile());
@@ -643,7 +644,7 @@ QString usage()
 )"_s;
 }
 
-int run(const QStringList &arguments, const SourceMaker &makeSources)
+int run(const QStringList &arguments, const SourceMaker &makeSources, int intervalMs)
 {
     Console console;
     g_console = &console;
@@ -693,7 +694,7 @@ int run(const QStringList &arguments, const SourceMaker &makeSources)
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    const int status = check(options, names, makeSources, console);
+    const int status = check(options, names, makeSources, intervalMs, console);
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
     return status;

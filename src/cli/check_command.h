@@ -23,9 +23,9 @@ inline constexpr int kBadInput = 2;
 using SourceMaker = std::function<QList<CheckSource *>(Clock &clock, QObject *parent)>;
 
 // Runs the command on its arguments (the program's name left out) under a
-// running QCoreApplication, with the program folder already decided;
-// returns the exit status.
-int run(const QStringList &arguments, const SourceMaker &makeSources);
+// QCoreApplication, with the program folder already decided; returns the
+// exit status. The run's clock ticks every `intervalMs`, as the window's does.
+int run(const QStringList &arguments, const SourceMaker &makeSources, int intervalMs = 900);
 
 QString usage();
 
