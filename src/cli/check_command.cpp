@@ -109,20 +109,11 @@ private:
 
 Console *g_console = nullptr;
 
-// The command's desktop: every message goes to standard error, no question
-// waits for an answer, nothing is opened.
-class ConsoleDesktop final : public DesktopServices
+// The command's desktop: a message goes above the progress line, on one line.
+class ConsoleDesktop final : public ErrorStreamDesktop
 {
-public:
-    void showError(const QString &title, const QString &text) override { tell(title, text); }
-    void showInformation(const QString &title, const QString &text) override { tell(title, text); }
-    QString askOpenFile(const QString &, const QString &) override { return {}; }
-    QString askSaveFile(const QString &, const QString &) override { return {}; }
-    void openUrl(const QUrl &) override {}
-    bool askYesNo(const QString &, const QString &) override { return false; }
-
-private:
-    static void tell(const QString &title, const QString &text)
+protected:
+    void tell(const QString &title, const QString &text) override
     {
         QString line = title + u": "_s + text;
         line.replace(u'\n', u' ');
