@@ -1,5 +1,6 @@
 // Word files and name lists of 32,767 entries in and out of the windows.
 #include "common/name_list_view.h"
+#include "lists/list_files.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "selection/selection_window.h"
@@ -33,6 +34,52 @@ long peakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
+// A line of /proc/self/status or /proc/self/io, in the file's own unit.
+long procFigure(const char *file, const QByteArray &key)
+{
+    QFile status(QString::fromLatin1(file));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+long residentMegabytes()
+{
+    return procFigure("/proc/self/status", "VmRSS") / 1024;
+}
+
+// The peak since the last reset, which makes the next figure that of one piece of work.
+long peakSinceResetMegabytes()
+{
+    return procFigure("/proc/self/status", "VmHWM") / 1024;
+}
+
+void resetPeak()
+{
+    QFile refs(u"/proc/self/clear_refs"_s);
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A file of about 100 MB of short lines.
+void writeHundredMegabytes(const QString &path, const QByteArray &stem)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        std::abort();
+    QByteArray chunk;
+    for (int i = 0; out.size() < 100 * 1024 * 1024; ++i) {
+        chunk += stem + QByteArray::number(i) + "\r\n";
+        if (chunk.size() > (1 << 20)) {
+            out.write(chunk);
+            chunk.clear();
+        }
+    }
+}
+
 } // namespace
 
 
@@ -54,22 +101,55 @@ int main(int argc, char *argv[])
     MainWindow main;
     main.show();
 
+    // A 100 MB word file: its first 32,767 words are kept, the rest only counted.
+    {
+        TextFile::writeLines(Paths::categoryListFile(), {u"Большая"_s, u"Огромная"_s}, nullptr);
+        writeHundredMegabytes(Paths::wordFile(1), "ogromnoe-slovo-");
+        WordBaseWindow *editor = main.showWordBase();
+        QCoreApplication::processEvents();
+        const long before = residentMegabytes();
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        editor->loadWords(1);
+        QCoreApplication::processEvents();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (editor->List1->count() != 32767 || desktop.messages.size() != 1)
+            std::abort();
+        std::printf("100 MB word file into the word list: %.0f ms (limit 1000 ms)\n", ms);
+        std::printf("memory above the program's before that word file: %ld MB (limit 100 MB)\n",
+                    std::max(0L, peakSinceResetMegabytes() - before));
+        desktop.messages.clear();
+        editor->List1->clear();
+        QFile::remove(Paths::wordFile(1));
+    }
+
+    // "Импорт с зонами" with no zone marked, on a 100 MB file dropped or chosen:
+    // the message comes before anything is read.
+    {
+        const QString big = folder.filePath(u"big.txt"_s);
+        writeHundredMegabytes(big, "bolshoy-spisok-imen-");
+        const Zones::Marks none{};
+        // What reading /proc/self/io itself counts, taken off the figure.
+        const long first = procFigure("/proc/self/io", "rchar");
+        const long itself = procFigure("/proc/self/io", "rchar") - first;
+        const long readBefore = procFigure("/proc/self/io", "rchar");
+        QElapsedTimer timer;
+        timer.start();
+        const QStringList names = ListFiles::readAndTell({big}, &none, 32767);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        const long read = procFigure("/proc/self/io", "rchar") - readBefore - itself;
+        if (!names.isEmpty() || desktop.messages.size() != 1)
+            std::abort();
+        std::printf("import with zones and none marked, 100 MB file, to the message: %.2f ms (limit 50 ms)\n", ms);
+        std::printf("bytes read by that import: %ld (limit 0)\n", read);
+        desktop.messages.clear();
+    }
+
     // A 100 MB list file imported with all seven zones: the cap is reached
     // after a few thousand names and the rest is only counted.
     {
         const QString big = folder.filePath(u"big.txt"_s);
-        QFile out(big);
-        if (!out.open(QIODevice::WriteOnly))
-            std::abort();
-        QByteArray chunk;
-        for (int i = 0; out.size() < 100 * 1024 * 1024; ++i) {
-            chunk += "bolshoy-spisok-imen-" + QByteArray::number(i) + "\r\n";
-            if (chunk.size() > (1 << 20)) {
-                out.write(chunk);
-                chunk.clear();
-            }
-        }
-        out.close();
         SelectionWindow *w = main.showSelection();
         w->setZoneMarks([] { Zones::Marks all; all.fill(true); return all; }());
         const long before = peakMegabytes();

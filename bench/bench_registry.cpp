@@ -3,6 +3,7 @@
 // slowest registry sets; and the same list at the real default paces,
 // worked out on a clock that runs without waiting.
 #include "checking/check_engine.h"
+#include "checking/dns_source.h"
 #include "checking/clock.h"
 #include "checking/registrar_table.h"
 #include "checking/registries.h"
@@ -11,6 +12,7 @@
 #include "support/fake_browser.h"
 #include "support/fake_clock.h"
 #include "support/fake_desktop.h"
+#include "support/dns_server.h"
 #include "support/fake_source.h"
 #include "support/http_server.h"
 
@@ -120,6 +122,88 @@ int main(int argc, char *argv[])
         std::printf("the same 700 names at the default paces (RDAP 2 a second, WHOIS 25 a minute): %.3f h, "
                     "beside %.3f h at one page every 1.8 s\n",
                     hours, 700 * 1.8 / 3600);
+    }
+    // The DNS first: 500 of the 700 names delegated, a local DNS server
+    // answering; the registries at their default paces, as fakes on a clock
+    // that does not wait. The DNS runs in real time, the registries' part is
+    // reckoned on their clock, and the run is the sum of the two.
+    {
+        TestDnsServer server;
+        if (!server.isListening()) {
+            std::printf("DNS first: skipped (a DNS server needs port 53, which only root may take)\n");
+            return 0;
+        }
+        for (int i = 0; i < 500; ++i)
+            server.delegated.insert(names.at(i).toLatin1());
+        server.delegated.insert("yandex.ru");
+        const QStringList rest = names.mid(500);
+
+        // The registries at their own paces, with their self-checks.
+        auto registries = [](FakeClock &clock, QObject *owner) {
+            QList<CheckSource *> stand;
+            for (const CheckSource::Info &info : Registries::infos()) {
+                const QString known = info.knownTaken;
+                stand.append(new FakeSource(CheckSource::Role::Registry, info, clock, [known](const QString &name) {
+                    return Answer{name == known ? Answer::Taken : Answer::Free, {}};
+                }, owner));
+            }
+            return stand;
+        };
+        auto runOn = [](CheckEngine &engine, FakeClock &clock) {
+            const qint64 start = clock.now();
+            while (engine.running()) {
+                clock.advance(100);
+                engine.tick();
+            }
+            return (clock.now() - start) / 1000.0;
+        };
+
+        // The registries alone, for the 200 names the DNS leaves them.
+        double alone = 0;
+        {
+            FakeClock clock;
+            QObject owner;
+            CheckEngine engine(clock);
+            engine.setSources(registries(clock, &owner));
+            CheckSettings settings;
+            settings.mode = CheckSettings::RegistryOnly;
+            settings.dnsFirst = false;
+            engine.setSettings(settings);
+            engine.model(List::Candidates)->reset(rest);
+            engine.press();
+            alone = runOn(engine, clock);
+        }
+
+        FakeClock clock;
+        QTimer ticks;
+        TimerClock dnsClock(ticks);
+        QObject owner;
+        auto *dns = new DnsSource(dnsClock, &owner);
+        CheckEngine engine(clock);
+        engine.setSources(QList<CheckSource *>{dns} + registries(clock, &owner));
+        CheckSettings settings;
+        settings.mode = CheckSettings::RegistryOnly;
+        settings.dnsFirst = true;
+        settings.resolver = server.address();
+        engine.setSettings(settings);
+        engine.model(List::Candidates)->reset(names);
+        QElapsedTimer timer;
+        timer.start();
+        engine.press();
+        while (engine.names(List::Taken).size() < 500 && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        const double delegated = timer.nsecsElapsed() / 1e9;
+        while (dns->busy() && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        const double dnsPart = timer.nsecsElapsed() / 1e9;
+        const double registryPart = runOn(engine, clock);
+        if (engine.names(List::Taken).size() != 500 || engine.names(List::Free).size() != 200)
+            std::abort();
+        std::printf("DNS first, 700 names in seven zones, 500 delegated: the 500 settled in %.2f s (limit 2 s)\n",
+                    delegated);
+        std::printf("DNS first, the whole run: %.1f s, %.3fx the registries alone for the other 200 (%.1f s) "
+                    "(limit 1.10x)\n",
+                    dnsPart + registryPart, (dnsPart + registryPart) / alone, alone);
     }
     return 0;
 }

@@ -648,6 +648,33 @@ private slots:
         }
     }
 
+    void theDnsSettlesDelegatedNamesFirst_data()
+    {
+        QTest::addColumn<bool>("dnsFirst");
+        QTest::newRow("DNS first") << true;
+        QTest::newRow("DNS off") << false;
+    }
+    void theDnsSettlesDelegatedNamesFirst()
+    {
+        QFETCH(bool, dnsFirst);
+        // Delegated names start with "t"; the DNS is silent on names starting with "x".
+        auto *dns = new FakeSource(Role::Dns, FakeSource::info(u"dns"_s), *clock, [](const QString &name) {
+            return name.startsWith(u'x') ? Answer{Answer::Broken, u"DNS: нет ответа"_s} : answer(byName(name));
+        }, engine);
+        FakeSource *reg = registry([](const QString &name) { return answer(byName(name)); });
+        use({dns, reg}, CheckSettings::RegistryOnly, dnsFirst);
+        setCandidates({u"t1.ru"_s, u"f1.ru"_s, u"x1.ru"_s});
+        engine->press();
+        QCOMPARE(dns->asked.size(), dnsFirst ? 3 : 0);
+        // Only what the DNS could not settle goes on; it never frees a name by itself.
+        const QStringList onward = dnsFirst ? QStringList{u"f1.ru"_s, u"x1.ru"_s}
+                                            : QStringList{u"t1.ru"_s, u"f1.ru"_s, u"x1.ru"_s};
+        QCOMPARE(reg->asked, onward);
+        QCOMPARE(engine->names(List::Taken), QStringList{u"t1.ru"_s});
+        QCOMPARE(engine->names(List::Free), (QStringList{u"f1.ru"_s, u"x1.ru"_s}));
+        QCOMPARE(engine->model(List::Taken)->tip(u"t1.ru"_s).startsWith(u"dns:"_s), dnsFirst);
+    }
+
     void theRegistryHasTheLastWord()
     {
         FakeBrowser *browser = nullptr;

@@ -1,7 +1,9 @@
+#include "checking/check_settings.h"
 #include "common/cp1251.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "lists/list_files.h"
+#include "support/fake_desktop.h"
 #include "support/files.h"
 #include "support/locked_folder.h"
 #include "wordbase/wordbase_files.h"
@@ -11,6 +13,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
+
+#include <sys/file.h>
 #include "support/program_folder.h"
 #include <QTest>
 
@@ -39,6 +44,20 @@ protected:
 private:
     qint64 m_room;
 };
+
+// Categories A, B and C with a word each, C's word file then made a folder
+// with a file in it, which can be neither read nor removed.
+QStringList categoriesWithAFolderForTheLastWordFile()
+{
+    const QStringList names{u"A"_s, u"B"_s, u"C"_s};
+    for (int i = 0; i < 3; ++i) {
+        WordBase::createCategory(names[i], nullptr);
+        WordBase::saveWords(i, {names[i] + u"1"_s}, nullptr);
+    }
+    QFile::remove(Paths::wordFile(2));
+    QDir().mkpath(Paths::wordFile(2) + u"/inside"_s);
+    return names;
+}
 
 } // namespace
 
@@ -79,6 +98,17 @@ private slots:
         QTest::newRow("lone LF line ends") << QByteArray("a\nb\n") << QStringList{u"a"_s, u"b"_s};
         QTest::newRow("blank line in the middle") << QByteArray("a\r\n\r\nb\r\n")
                                                   << QStringList{u"a"_s, QString(), u"b"_s};
+        QTest::newRow("Cyrillic in UTF-8") << u"магазин\r\nДом"_s.toUtf8() << QStringList{u"магазин"_s, u"Дом"_s};
+        QTest::newRow("UTF-8 with a byte-order mark") << "\xEF\xBB\xBF" + u"магазин\r\nДом"_s.toUtf8()
+                                                      << QStringList{u"магазин"_s, u"Дом"_s};
+        QTest::newRow("byte-order mark before plain names") << QByteArray("\xEF\xBB\xBF" "a.ru\r\nb.ru\r\n")
+                                                            << QStringList{u"a.ru"_s, u"b.ru"_s};
+        // One byte that is not UTF-8 makes the whole file Windows-1251.
+        QTest::newRow("UTF-8 then one Windows-1251 byte") << u"д"_s.toUtf8() + "\r\n\xE4"
+                                                          << QStringList{u"Рґ"_s, u"д"_s};
+        QTest::newRow("overlong form is not UTF-8") << QByteArray("\xC0\xAF") << QStringList{u"АЇ"_s};
+        QTest::newRow("cut-off sequence at the end is not UTF-8") << QByteArray("a\r\n\xD0")
+                                                                   << QStringList{u"a"_s, u"Р"_s};
     }
     void reading()
     {
@@ -100,6 +130,20 @@ private slots:
         QCOMPARE(readBytes(path), Cp1251::encode(u"слово"_s) + "\r\n");
         QVERIFY(TextFile::createEmpty(path, nullptr));
         QCOMPARE(readBytes(path), QByteArray());
+    }
+
+    void aCharacterTheCodePageLacksIsRefusedByName()
+    {
+        const QString path = folder->filePath(u"w.txt"_s);
+        writeBytes(path, "old\r\n");
+        QString error;
+        QVERIFY(!TextFile::writeLines(path, {u"a"_s, u"名店"_s}, &error));
+        QVERIFY(error.contains(u"«名» (U+540D)"_s));
+        QVERIFY(error.contains(u"w.txt"_s));
+        QCOMPARE(readBytes(path), QByteArray("old\r\n"));
+        QVERIFY(!Cp1251::tryEncode(u"a名"_s));
+        QCOMPARE(*Cp1251::tryEncode(u"дом"_s), QByteArray("\xE4\xEE\xEC"));
+        QCOMPARE(Cp1251::encodeWithReferences(u"a名😀"_s), QByteArray("a&#21517;&#128512;"));
     }
 
     void scanningAsYouGoReadsAsTheWholeFileDoes()
@@ -226,7 +270,7 @@ private slots:
     {
         QDir().mkpath(folder->filePath(u"baze"_s));
         writeBytes(Paths::categoryListFile(), "A\r\nB");
-        QVERIFY(WordBase::createCategory(u"C"_s, 2, nullptr));
+        QCOMPARE(WordBase::createCategory(u"C"_s, nullptr), 2);
         QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray("A\r\nB\r\nC\r\n"));
         QCOMPARE(WordBase::categories().entries, (QStringList{u"A"_s, u"B"_s, u"C"_s}));
     }
@@ -240,7 +284,7 @@ private slots:
         QCOMPARE(names, (QStringList{u"Moscow, Russia"_s, u" spaced"_s, u"C"_s, u"D"_s}));
         for (int i = 0; i < 4; ++i)
             QVERIFY(WordBase::saveWords(i, {names[i]}, nullptr));
-        QVERIFY(WordBase::deleteCategory(names, 3, nullptr));
+        QVERIFY(WordBase::deleteCategory(3, names[3], nullptr));
         QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray("\"Moscow, Russia\"\r\n\" spaced\"\r\nC\r\n"));
         QCOMPARE(WordBase::categories().entries, names.mid(0, 3));
         QCOMPARE(WordBase::words(2).entries, QStringList{u"C"_s});
@@ -254,12 +298,25 @@ private slots:
         const TextFile::Read read = WordBase::words(0);
         QCOMPARE(read.entries, (QStringList{QString(253, u'a'), u"ok"_s}));
         QCOMPARE(read.tooLong, 1);
+        // In UTF-8 the length is counted in characters, not bytes.
+        writeBytes(Paths::wordFile(1), QString(253, u'я').toUtf8() + "\r\n" + QString(254, u'ю').toUtf8() + "\r\n");
+        QCOMPARE(WordBase::words(1).entries, QStringList{QString(253, u'я')});
+        QCOMPARE(WordBase::words(1).tooLong, 1);
         QStringList many;
         for (int i = 0; i < 32770; ++i)
             many.append(u"c%1"_s.arg(i));
         QVERIFY(TextFile::writeLines(Paths::categoryListFile(), many, nullptr));
         QCOMPARE(WordBase::categories().entries.size(), 32767);
         QCOMPARE(WordBase::categories().leftOut, 3);
+        // Written anew, such a list would lose its last names: a delete is refused.
+        const QByteArray list = readBytes(Paths::categoryListFile());
+        QVERIFY(!WordBase::deleteCategory(0, u"c0"_s, nullptr));
+        QCOMPARE(readBytes(Paths::categoryListFile()), list);
+        // A word file past the cap keeps its first words and counts the rest.
+        QVERIFY(TextFile::writeLines(Paths::wordFile(2), many, nullptr));
+        const TextFile::Read capped = WordBase::words(2);
+        QCOMPARE(capped.entries, many.mid(0, 32767));
+        QCOMPARE(capped.leftOut, 3);
     }
 
     void killedCategoryChangesLeaveEveryCategoryWithItsOwnWords()
@@ -267,7 +324,7 @@ private slots:
         QDir().mkpath(folder->filePath(u"baze"_s));
         for (int i = 0; i < 5; ++i) {
             const QString name = u"S-%1"_s.arg(i);
-            QVERIFY(WordBase::createCategory(name, i, nullptr));
+            QCOMPARE(WordBase::createCategory(name, nullptr), i);
             QVERIFY(WordBase::saveWords(i, {name + u"-1"_s, name + u"-2"_s}, nullptr));
         }
         const QString child = QCoreApplication::applicationDirPath() + u"/tarvelin_wordbase_child"_s;
@@ -278,6 +335,7 @@ private slots:
             QProcess process;
             process.start(child, {folder->path(), QString::number(trial)});
             QVERIFY(process.waitForStarted());
+            QVERIFY(process.waitForReadyRead(30000)); // "started": at work from now on
             QTest::qWait(int(random.bounded(5, 40)));
             process.kill(); // at any moment of a delete or a create
             QVERIFY(process.waitForFinished());
@@ -286,7 +344,7 @@ private slots:
             QVERIFY(WordBase::recover());
             const QStringList names = WordBase::categories().entries;
             QVERIFY(names.size() >= 2);
-            QStringList expected{u"list.txt"_s};
+            QStringList expected{u"list.txt"_s, u"lock"_s};
             for (int i = 0; i < names.size(); ++i) {
                 // Its own two words, or none yet for one created just before the kill.
                 const QStringList words = WordBase::words(i).entries;
@@ -337,20 +395,20 @@ private slots:
         QVERIFY(WordBase::categories().entries.isEmpty());
         QStringList names{u"A"_s, u"B"_s, u"C"_s};
         for (int i = 0; i < 3; ++i) {
-            QVERIFY(WordBase::createCategory(names[i], i, nullptr));
+            QCOMPARE(WordBase::createCategory(names[i], nullptr), i);
             QVERIFY(WordBase::saveWords(i, {names[i] + u"1"_s, names[i] + u"2"_s}, nullptr));
         }
         QCOMPARE(WordBase::categories().entries, names);
         QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray("A\r\nB\r\nC\r\n"));
 
-        QVERIFY(WordBase::deleteCategory(names, 1, nullptr));
+        QVERIFY(WordBase::deleteCategory(1, names[1], nullptr));
         QCOMPARE(WordBase::categories().entries, (QStringList{u"A"_s, u"C"_s}));
         QCOMPARE(WordBase::words(0).entries, (QStringList{u"A1"_s, u"A2"_s}));
         QCOMPARE(WordBase::words(1).entries, (QStringList{u"C1"_s, u"C2"_s}));
         QVERIFY(!QFile::exists(Paths::wordFile(2)));
 
         // The next category gets a fresh, empty word file: no one's words go.
-        QVERIFY(WordBase::createCategory(u"D"_s, 2, nullptr));
+        QCOMPARE(WordBase::createCategory(u"D"_s, nullptr), 2);
         QCOMPARE(readBytes(Paths::wordFile(2)), QByteArray());
         QCOMPARE(WordBase::words(1).entries, (QStringList{u"C1"_s, u"C2"_s}));
         QVERIFY(WordBase::words(7).ok); // a missing word file is an empty category
@@ -359,21 +417,151 @@ private slots:
 
     void aDeleteThatCantFinishPutsEverythingBack()
     {
-        const QStringList names{u"A"_s, u"B"_s, u"C"_s};
-        for (int i = 0; i < 3; ++i) {
-            QVERIFY(WordBase::createCategory(names[i], i, nullptr));
-            QVERIFY(WordBase::saveWords(i, {names[i] + u"1"_s}, nullptr));
-        }
+        // C's word file can't be read (a folder stands in its place), so C's
+        // words can't move down once A goes: the step breaks off half made.
+        const QStringList names = categoriesWithAFolderForTheLastWordFile();
         const QByteArray list = readBytes(Paths::categoryListFile());
-        LockedFolder lock(folder->filePath(u"baze"_s));
-        if (!lock.locked())
-            QSKIP("this machine can't lock a folder");
+        QSignalSpy changes(&WordBase::notifier(), &WordBase::Notifier::categoriesChanged);
         QString error;
-        QVERIFY(!WordBase::deleteCategory(names, 0, &error));
-        QVERIFY(!error.isEmpty());
+        QVERIFY(!WordBase::deleteCategory(0, u"A"_s, &error));
+        QVERIFY2(error.contains(u"cat2.txt"_s), qPrintable(error));
         QCOMPARE(readBytes(Paths::categoryListFile()), list);
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(readBytes(Paths::wordFile(i)), (names[i] + u"1\r\n"_s).toLatin1());
+        QCOMPARE(readBytes(Paths::wordFile(0)), QByteArray("A1\r\n"));
+        QCOMPARE(readBytes(Paths::wordFile(1)), QByteArray("B1\r\n"));
+        QCOMPARE(WordBase::categories().entries, names);
+        QCOMPARE(WordBase::words(1).entries, QStringList{u"B1"_s});
+        QCOMPARE(changes.count(), 0);
+        // Nothing of the step is left behind to be finished later.
+        QStringList files = QDir(folder->filePath(u"baze"_s)).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QCOMPARE(files, (QStringList{u"cat0.txt"_s, u"cat1.txt"_s, u"list.txt"_s, u"lock"_s}));
+    }
+
+    void aStepThatKeepsFailingIsToldOnceAndFinishedLater()
+    {
+        // The last category's word file is a folder with a file in it: the
+        // delete is committed, then can't take the file away.
+        categoriesWithAFolderForTheLastWordFile();
+        QSignalSpy changes(&WordBase::notifier(), &WordBase::Notifier::categoriesChanged);
+        QString error;
+        QVERIFY(!WordBase::deleteCategory(2, u"C"_s, &error));
+        QVERIFY(error.contains(u"cat2.txt"_s));
+        QCOMPARE(changes.count(), 1);
+
+        // Reads see the base as the step leaves it, and announce nothing.
+        QCOMPARE(WordBase::categories().entries, (QStringList{u"A"_s, u"B"_s}));
+        QCOMPARE(WordBase::words(1).entries, QStringList{u"B1"_s});
+        QCOMPARE(changes.count(), 1);
+
+        // Tried again at every use; told once, by the delete's own error.
+        FakeDesktop desktop;
+        WordBase::recoverAndTell(u"База слов"_s);
+        WordBase::recoverAndTell(u"База слов"_s);
+        QVERIFY(desktop.messages.isEmpty());
+        QVERIFY(QFile::exists(folder->filePath(u"baze/pending.json"_s)));
+        QVERIFY(!WordBase::saveWords(0, {u"x"_s}, nullptr));
+        QCOMPARE(readBytes(Paths::wordFile(0)), QByteArray("A1\r\n"));
+
+        // Once it can, the next use finishes it.
+        QVERIFY(QDir(Paths::wordFile(2)).removeRecursively());
+        QVERIFY(WordBase::saveWords(0, {u"x"_s}, nullptr));
+        QCOMPARE(changes.count(), 2);
+        QVERIFY(!QFile::exists(folder->filePath(u"baze/pending.json"_s)));
+        QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray("A\r\nB\r\n"));
+        QCOMPARE(readBytes(Paths::wordFile(0)), QByteArray("x\r\n"));
+    }
+
+    void categoriesKeepTheirPlaceInTheListAsWritten()
+    {
+        // A blank line, a name too long to keep and a name twice: each still
+        // takes its place, and so its word file.
+        QDir().mkpath(folder->filePath(u"baze"_s));
+        writeBytes(Paths::categoryListFile(), "A\r\n\r\nB\r\n" + QByteArray(300, 'x') + "\r\nA\r\nC\r\n");
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(WordBase::saveWords(i, {u"w%1"_s.arg(i)}, nullptr));
+        const TextFile::Read read = WordBase::categories();
+        QCOMPARE(read.entries, (QStringList{u"A"_s, QString(), u"B"_s, QString(), u"A"_s, u"C"_s}));
+        QCOMPARE(read.tooLong, 1);
+
+        QVERIFY(WordBase::deleteCategory(4, u"A"_s, nullptr)); // the second "A"
+        QCOMPARE(WordBase::categories().entries, (QStringList{u"A"_s, QString(), u"B"_s, QString(), u"C"_s}));
+        QCOMPARE(WordBase::words(0).entries, QStringList{u"w0"_s});
+        QCOMPARE(WordBase::words(2).entries, QStringList{u"w2"_s});
+        QCOMPARE(WordBase::words(4).entries, QStringList{u"w5"_s});
+
+        // A list changed since it was shown: the number no longer names "A".
+        QString error;
+        QVERIFY(!WordBase::deleteCategory(4, u"A"_s, &error));
+        QVERIFY(error.contains(u"«A»"_s));
+        QCOMPARE(WordBase::words(4).entries, QStringList{u"w5"_s});
+        QCOMPARE(WordBase::createCategory(u"D"_s, nullptr), 5);
+    }
+
+    void aListSavedAsUtf8StaysUtf8()
+    {
+        QDir().mkpath(folder->filePath(u"baze"_s));
+        writeBytes(Paths::categoryListFile(), "\xEF\xBB\xBF" + u"Города\r\nБизнес"_s.toUtf8());
+        QCOMPARE(WordBase::createCategory(u"Новая"_s, nullptr), 2);
+        QCOMPARE(WordBase::categories().entries, (QStringList{u"Города"_s, u"Бизнес"_s, u"Новая"_s}));
+    }
+
+    void aSecondCopyCantCarryOnTheSameStep()
+    {
+        QDir().mkpath(folder->filePath(u"baze"_s));
+        // Another copy holds the base's lock, as it does through a step.
+        QFile other(folder->filePath(u"baze/lock"_s));
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        QCOMPARE(::flock(other.handle(), LOCK_EX), 0);
+        QString error;
+        QCOMPARE(WordBase::createCategory(u"A"_s, &error), -1);
+        QVERIFY(error.contains(u"другой копией"_s));
+        QVERIFY(!WordBase::recover());
+        QVERIFY(!QFile::exists(Paths::categoryListFile()));
+        other.close(); // the other copy is done
+        QCOMPARE(WordBase::createCategory(u"A"_s, nullptr), 0);
+    }
+
+    void settingsSaveInOneStepWhateverWasLeftBeside()
+    {
+        const QString ini = CheckSettings::file();
+        // The lock of a save by a copy still running, and temporaries of
+        // saves cut short long ago and of one being made this moment.
+        writeBytes(ini + u".lock"_s, QByteArray::number(QCoreApplication::applicationPid()) + "\ntst_files\n\n");
+        writeBytes(ini + u".Ab12Cd"_s, "half");
+        writeBytes(ini + u".Ef34Gh"_s, "half");
+        QFile old(ini + u".Ab12Cd"_s);
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        old.close();
+
+        CheckSettings settings;
+        settings.mode = CheckSettings::RegistryOnly;
+        settings.paces = {{u"whois.tcinet.ru"_s, 0.5}, {u"odd key, signs% ё"_s, 2.25}};
+        settings.dnsFirst = false;
+        settings.resolver = u"@odd, \"quoted\"\\"_s; // what the reader would take for a list, a type or an escape
+        QString error;
+        QVERIFY2(settings.save(&error), qPrintable(error));
+        const CheckSettings back = CheckSettings::load();
+        QCOMPARE(back.mode, CheckSettings::RegistryOnly);
+        QCOMPARE(back.paces, settings.paces);
+        QCOMPARE(back.dnsFirst, false);
+        QCOMPARE(back.resolver, settings.resolver);
+        QVERIFY(!QFile::exists(ini + u".Ab12Cd"_s));
+        QVERIFY(QFile::exists(ini + u".Ef34Gh"_s));
+    }
+
+    void importWithZonesAndNoneMarkedReadsNothing()
+    {
+        FakeDesktop desktop;
+        const Zones::Marks none{};
+        // A file that isn't there: had it been opened, that would be the message.
+        const QString missing = folder->filePath(u"missing.txt"_s);
+        QVERIFY(ListFiles::readAndTell({missing}, &none, 100).isEmpty());
+        QVERIFY(ListFiles::askAndRead(&none, 100).isEmpty());
+        QCOMPARE(desktop.messages.size(), 2);
+        for (const FakeDesktop::Message &message : std::as_const(desktop.messages))
+            QCOMPARE(message.text, u"Не отмечено ни одной зоны: отметьте зоны, которые добавить к именам, и повторите импорт."_s);
+        QVERIFY(desktop.dialogs.isEmpty());
     }
 
     void categoryNamesThatWouldSplit()

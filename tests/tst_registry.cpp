@@ -5,6 +5,7 @@
 #include "checking/check_engine.h"
 #include "checking/check_settings.h"
 #include "checking/clock.h"
+#include "checking/dns_source.h"
 #include "checking/registries.h"
 #include "checking/registrar_table.h"
 #include "checking/registry_source.h"
@@ -17,6 +18,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_desktop.h"
 #include "support/fake_source.h"
+#include "support/dns_server.h"
 #include "support/http_server.h"
 #include "support/program_folder.h"
 #include "support/web_test_main.h"
@@ -223,6 +225,29 @@ private slots:
         QCOMPARE(askAndWait(ru, u"taken.ru"_s).kind, Kind::Broken);
     }
 
+    void theDnsSettlesDelegatedNames()
+    {
+        TestDnsServer dns;
+        if (!dns.isListening())
+            QSKIP("a DNS server needs port 53, which only root may take");
+        dns.delegated = {"taken.ru", "yandex.ru"};
+        QTimer timer;
+        TimerClock clock(timer);
+        DnsSource source(clock, this);
+        source.setResolver(dns.address());
+        source.begin();
+        // It proves itself first: a name registered for decades is delegated, a drawn one is not.
+        const Answer taken = askAndWait(source, u"taken.ru"_s);
+        QCOMPARE(taken.kind, Kind::Taken);
+        QVERIFY2(taken.detail.startsWith(u"DNS: делегирован (ns1.hoster.test"_s), qPrintable(taken.detail));
+        QCOMPARE(dns.questions, 3);
+        QCOMPARE(askAndWait(source, u"free.ru"_s).kind, Kind::Free);
+        // A resolver that never answers is no answer, within the deadline.
+        dns.silent = true;
+        QCOMPARE(askAndWait(source, u"other.ru"_s).kind, Kind::Broken);
+        QVERIFY(source.inService());
+    }
+
     void theBootstrapUpdatesZoneByZone()
     {
         ProgramFolder folder;
@@ -357,9 +382,11 @@ private slots:
             return (name.startsWith('t') && !name.startsWith("tarvelin-")) || name == "verisign.com"
                    || name == "yandex.ru";
         };
-        TestHttpServer rdap([registered](const QByteArray &path) {
+        QList<QByteArray> rdapAsked;
+        TestHttpServer rdap([registered, &rdapAsked](const QByteArray &path) {
             TestHttpServer::Answer a;
             const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+            rdapAsked.append(name);
             if (registered(name)) {
                 a.body = domainObject(QString::fromLatin1(name));
             } else {
@@ -383,12 +410,23 @@ private slots:
         });
         RegistrarTable table({{QString::fromLatin1(pages.base()) + u"/w?d="_s, u"r"_s, u"s"_s, u"Домен зан"_s,
                                u"Доменное имя свобо"_s, u"yandex.ru"_s}});
-        QSettings(CheckSettings::file(), QSettings::IniFormat).setValue(u"check/source"_s, mode);
+        // The DNS knows the delegated names, when this machine lets a test serve it.
+        TestDnsServer dns;
+        dns.delegated = {"taken1.com", "yandex.ru", "verisign.com"};
+        {
+            QSettings ini(CheckSettings::file(), QSettings::IniFormat);
+            ini.setValue(u"check/source"_s, mode);
+            ini.setValue(u"check/resolver"_s, dns.address());
+        }
         MainWindow main;
         SelectionWindow *w = main.showSelection();
         const QString base = QString::fromLatin1(rdap.base());
-        w->setRegistrySources(Registries::make({{u".com"_s, base + u"/com/v1/"_s}, {u".net"_s, base + u"/net/v1/"_s}},
-                                               u"127.0.0.1"_s, whois.port(), w->clock(), w));
+        QList<CheckSource *> sources = Registries::make(
+            {{u".com"_s, base + u"/com/v1/"_s}, {u".net"_s, base + u"/net/v1/"_s}}, u"127.0.0.1"_s, whois.port(),
+            w->clock(), w);
+        if (dns.isListening())
+            sources.prepend(new DnsSource(w->clock(), w));
+        w->setRegistrySources(sources);
         w->setRegistrarTable(&table);
         w->timerPodbor->setInterval(50);
         w->Check3->setChecked(true);
@@ -410,7 +448,12 @@ private slots:
         QVERIFY(w->svobod->model()->index(0, 0).data(Qt::ToolTipRole).toString().contains(u"RDAP 404"_s));
         QCOMPARE(desktop.messages.size(), 0);
         QVERIFY(whois.queries.contains("yandex.ru")); // the registries checked themselves first
-        QVERIFY(rdap.requests >= 5);
+        if (dns.isListening()) {
+            // Delegated: taken at once, never asked of a registry.
+            QVERIFY(w->zanat->model()->index(0, 0).data(Qt::ToolTipRole).toString().contains(u"DNS: делегирован"_s));
+            QVERIFY(!rdapAsked.contains("taken1.com"));
+            QVERIFY(dns.questions >= 7);
+        }
     }
 };
 

@@ -22,7 +22,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -130,37 +129,48 @@ private slots:
     {
         using namespace Fragments;
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("length");
-        QTest::addColumn<QByteArray>("sha256");
-        // Each fragment's whole text, as a hash of its UTF-8 form: a change of
-        // one character anywhere shows, whatever the length.
-        QTest::newRow("sTABLE") << sTABLE() << 918 << QByteArray("570c993ba4681f31e7d3be8896856d3ae752f6e584b5ac563605ec2e3a3d00c0");
-        QTest::newRow("s1") << s1() << 140 << QByteArray("b300a8b607e4793b73fc954179133369ce2787de05cfee20251678aec5f93efe");
-        QTest::newRow("s11") << s11() << 14 << QByteArray("4d789550db02e49086ea3edda5d6979aaad6412937dcca05039c9a429aa16bf3");
-        QTest::newRow("s2") << s2() << 145 << QByteArray("544daede9ebf4d6688621f97b5b2c27254e5cccc33fea955ab72a92a587521c9");
-        QTest::newRow("s22") << s22() << 14 << QByteArray("217213a2cef73ea82420d764aa3734d76f6ba22fe2c51d8d86dd9bebb102d87c");
-        QTest::newRow("s3") << s3() << 158 << QByteArray("c2acc3f8b67aaeb25630dd2f21da0e6aad7b796869d7f892c97c51ff19383c79");
-        QTest::newRow("s33") << s33() << 74 << QByteArray("09615994825789e752d22e16945c23a7cf7d51f21039c91ff7c77309718b5f84");
-        QTest::newRow("s4") << s4() << 152 << QByteArray("282d579f2cf1c1120027fbe1f95ba2b68505dc140b98a16d6c2f6ab1e72152b1");
-        QTest::newRow("s44") << s44() << 34 << QByteArray("74824a2c7e5d4cbee20709aac79bdacd9d0ce36f7ccfd5e5190a0cf88d7c3cea");
-        QTest::newRow("s4_4") << s4_4() << 25 << QByteArray("d99c70baaf238a6e6a5f1eddf858eadc7b44df1db7bcc7c84ef52ca2338ab4bf");
-        QTest::newRow("st1") << st1() << 373 << QByteArray("d74c42c05a9c19d35a2ddedee2cb1afcfb1f080151583080bb3eaa977a45483d");
-        QTest::newRow("sss1") << sss1() << 72 << QByteArray("2c964b43aab073560d6a26d4c2c697ab78940bded15be4eefa00e47647a41445");
-        QTest::newRow("sss2") << sss2() << 7 << QByteArray("7ecaa281fa062de100e533a23a8ccd086b151c9cb7c5191b41133bf9b9476861");
-        QTest::newRow("rei1") << rei1() << 22 << QByteArray("5121b3b9608a27259e4a0e6ef8ba3f467f24ab780b8c192e98deebe9c45b7614");
-        QTest::newRow("rei2") << rei2() << 2 << QByteArray("ab2cd774889293a061562883ef36019d203ac809e3562e4571907e991a8e6171");
-        QTest::newRow("et1") << et1() << 12 << QByteArray("18bd2afe9de62d81bc644a56887f57694761c178b9a567d963c78b32ed920cb1");
+        QTest::addColumn<QString>("expected");
+        // Each fragment's text written out here on its own, character for
+        // character: the pages hold exactly this markup, unbalanced as it is.
+        QTest::newRow("sTABLE") << sTABLE() << u"\t\t<table \r\nborder=\"1\" width=\"100%\" \r\nstyle=\"border-style: dotted; \r\nborder-width: 0px\">\r\n\t\t\t\r\n<tr>\r\n\t\t\t\t\r\n<td style=\"border: 1px dotted \r\n#000000\" align=\"center\" \r\nwidth=\"157\">\r\n\t\t\t\t\r\n<b><font size=\"4\">Доменное \r\nимя</font></b></td>\r\n\t\t\t\t\r\n<td style=\"border: 1px dotted \r\n#000000\" align=\"center\" \r\nwidth=\"101\">\r\n\t\t\t\t\r\n<b><font \r\nsize=\"4\">Значение</font></b\r\n></td>\r\n\t\t\t\t\r\n<td style=\"border: 1px dotted \r\n#000000\" align=\"center\" \r\nwidth=\"179\">\r\n\t\t\t\t\r\n<b><font \r\nsize=\"4\">Рейтинг</font></b>\r\n</td>\r\n\t\t\t\t\r\n\r\n<td style=\"border: 1px dotted \r\n#000000\" align=\"center\"><b>\t\t\r\n<font \r\nsize=\"4\">History</font></b><td style=\"border: 1px dotted \r\n#000000\" align=\"center\"><b>\t\t\r\n<font \r\nsize=\"4\">тИЦ</font></b></td\r\n>\r\n\r\n<td style=\"border: 1px dotted \r\n#000000\" align=\"center\"><b>PR</b></td>\r\n\t\t\t\r\n<td style=\"border: 1px dotted \r\n#000000\" align=\"center\"><b>\r\n\t\t\t\t\r\n<font \r\nsize=\"4\">Регистрация/Whois\r\n</font></b></td>\r\n\t\t\t\r\n</tr>\r\n"_s;
+        QTest::newRow("s1") << s1() << u"\t\t\t\t<td style=\"border: 1px dotted #000000\" width=\"157\" align=\"center\">\r\n\t\t\t\t<p style=\"margin-top: 0; margin-bottom: 0\"><span lang=\"en-us\">\r\n"_s;
+        QTest::newRow("s11") << s11() << u"</span></td>\r\n"_s;
+        QTest::newRow("s2") << s2() << u"<td style=\"border: 1px dotted #000000\" width=\"101\" align=\"center\">\r\n\t\t\t\t<p style=\"margin-top: 0; margin-bottom: 0\">\r\n\t\t\t\t<font color=\"#008000\">\r\n"_s;
+        QTest::newRow("s22") << s22() << u"</font></td>\r\n"_s;
+        QTest::newRow("s3") << s3() << u"<td style=\"border: 1px dotted \r\n#000000\" align=\"center\" \r\nwidth=\"179\">\r\n\t\t\t\r\n\t<p \r\nstyle=\"margin-top: 0; \r\nmargin-bottom: \r\n0\">&nbsp;<img border=\"0\" \r\nsrc=\"\r\n"_s;
+        QTest::newRow("s33") << s33() << u"\"></p><p style=\"margin-top: 0; \r\nmargin-bottom: 0\"><span \r\nlang=\"en-us\">\r\n"_s;
+        QTest::newRow("s4") << s4() << u"</span></td>\r\n\t\t\t\r\n\t<td style=\"border: \r\n1px dotted #000000\" \r\nalign=\"center\">\r\n\t\t\t\r\n\t<p \r\nstyle=\"margin-top: 0; \r\nmargin-bottom: 0\">\r\n\t\t\t\r\n\t<a href=\"\r\n"_s;
+        QTest::newRow("s44") << s44() << u"\">Зарегистрировать</a></td></tr>\r\n"_s;
+        QTest::newRow("s4_4") << s4_4() << u"\">WHOIS</a></\r\ntd></tr>\r\n"_s;
+        QTest::newRow("st1") << st1() << u"\t\t<table \r\nborder=\"1\" width=\"100%\" \r\nstyle=\"border-style: dotted; \r\nborder-width: 0px\">\r\n\t\t\t\r\n<tr>\r\n\t\t\t\t\r\n<td style=\"border: 1px dotted \r\n#000000\" align=\"center\" \r\nwidth=\"157\">\r\n\t\t\t\t\r\n<b><font size=\"4\">Доменное \r\nимя</font></b></td>\r\n\t\t\t\t\r\n<td style=\"border: 1px dotted \r\n#000000\" align=\"center\" \r\nwidth=\"179\">\r\n\t\t\t\t\r\n<b><font \r\nsize=\"4\">Рейтинг</font></b>\r\n</td>\r\n</tr>\t\r\n"_s;
+        QTest::newRow("sss1") << sss1() << u"<td style=\"border: 1px dotted \r\n#000000\" align=\"center\" \r\nwidth=\"179\">\r\n"_s;
+        QTest::newRow("sss2") << sss2() << u"</td>\r\n"_s;
+        QTest::newRow("rei1") << rei1() << u"<img border=\"0\"  src=\""_s;
+        QTest::newRow("rei2") << rei2() << u"\">"_s;
+        QTest::newRow("et1") << et1() << u"\t\t</table>\r\n"_s;
     }
 
     void fragments()
     {
-        using namespace Fragments;
         QFETCH(QString, text);
-        QFETCH(int, length);
-        QFETCH(QByteArray, sha256);
-        QCOMPARE(text.size(), length);
-        QCOMPARE(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex(), sha256);
-        QCOMPARE(Cp1251::decode(Cp1251::encode(text)), text); // nothing lost in the code page
+        QFETCH(QString, expected);
+        QCOMPARE(text, expected);
+    }
+
+    void fragmentsAreWrittenInTheCodePage()
+    {
+        // The bytes the pages are written with are these texts in Windows-1251.
+        using namespace Fragments;
+        const Encoded &bytes = encoded();
+        const QList<std::pair<QByteArray, QString>> pairs{
+            {bytes.sTABLE, sTABLE()}, {bytes.s1, s1()},     {bytes.s11, s11()},   {bytes.s2, s2()},
+            {bytes.s22, s22()},       {bytes.s3, s3()},     {bytes.s33, s33()},   {bytes.s4, s4()},
+            {bytes.s44, s44()},       {bytes.s4_4, s4_4()}, {bytes.st1, st1()},   {bytes.sss1, sss1()},
+            {bytes.sss2, sss2()},     {bytes.rei1, rei1()}, {bytes.rei2, rei2()}, {bytes.et1, et1()}};
+        for (const auto &[encodedText, text] : pairs) {
+            QCOMPARE(encodedText.size(), text.size()); // one byte a character: nothing became a reference
+            QCOMPARE(Cp1251::decode(encodedText), text);
+        }
     }
 
     void fragmentDetails()

@@ -253,6 +253,57 @@ private slots:
         QCOMPARE(main->baseWords(), QStringList{u"my"_s});
     }
 
+    void aStepThatCantFinishNeitherLoopsNorMismatches()
+    {
+        // The base choice is on view while a delete is committed but can't
+        // take the last word file away (a folder with a file stands there).
+        SelectionWindow *w = main->showSelection();
+        w->Combo1->setCurrentIndex(1);
+        QCOMPARE(w->Combo2->count(), 3);
+        QVERIFY(QFile::remove(Paths::wordFile(2)));
+        QVERIFY(QDir().mkpath(Paths::wordFile(2) + u"/inside"_s));
+        WordBaseWindow *e = main->showWordBase();
+        e->Combo1->setCurrentIndex(2);
+        desktop->yesNo = {true};
+        e->Command5->click();
+        QCOMPARE(desktop->messages.size(), 2); // the question, then the one error
+        QCOMPARE(desktop->messages.last().kind, u"error"_s);
+
+        // Both windows list the base as the step leaves it.
+        QCOMPARE(w->Combo2->count(), 2);
+        QCOMPARE(e->Combo1->count(), 2);
+        QCOMPARE(WordBase::categories().entries, (QStringList{u"Бизнес"_s, u"Города"_s}));
+
+        // Showing the choice again tries the step again, and tells no more.
+        w->Combo1->setCurrentIndex(0);
+        w->Combo1->setCurrentIndex(1);
+        QCOMPARE(desktop->messages.size(), 2);
+        w->Combo2->setCurrentIndex(1);
+        w->MagicButton3->click();
+        QCOMPARE(main->baseWords(), (QStringList{u"msk"_s, u"spb"_s}));
+    }
+
+    void theEditorPairsCategoriesByTheirPlaceInTheList()
+    {
+        // A blank line and a name twice, as a hand-edited list may have.
+        QVERIFY(TextFile::writeBytes(Paths::categoryListFile(),
+                                     Cp1251::encode(u"Бизнес\r\n\r\nГорода\r\nБизнес\r\n"_s), nullptr));
+        writeLines(Paths::wordFile(3), {u"second"_s});
+        WordBaseWindow *e = main->showWordBase();
+        QCOMPARE(e->Combo1->count(), 3);
+        e->Combo1->setCurrentIndex(1);
+        e->Command1->click();
+        QCOMPARE(e->List1->names(), QStringList{u"my"_s}); // Города is the third entry: cat2
+        e->Combo1->setCurrentIndex(2);
+        e->Command1->click();
+        QCOMPARE(e->List1->names(), QStringList{u"second"_s}); // the second Бизнес: cat3
+        desktop->yesNo = {true};
+        e->Command5->click();
+        QCOMPARE(readBytes(Paths::categoryListFile()), Cp1251::encode(u"Бизнес\r\n\r\nГорода\r\n"_s));
+        QCOMPARE(WordBase::words(0).entries.size(), 5); // the first Бизнес kept its words
+        QCOMPARE(e->Combo1->count(), 2);
+    }
+
     void baseChoiceFollowsItsStateTable()
     {
         SelectionWindow *w = main->showSelection();
@@ -424,8 +475,16 @@ private slots:
         QCOMPARE(desktop->dialogs.size(), dialogs);
         w->List1->setNames({u"x"_s});
         desktop->answers = {QString()};
-        w->mnuS->trigger();
+        w->mnuBez->trigger();
         QCOMPARE(w->List1->names(), QStringList{u"x"_s});
+        QCOMPARE(desktop->dialogs.size(), dialogs + 1);
+
+        // "Импорт с зонами" with no zone marked: said so, and no file asked for.
+        w->mnuS->trigger();
+        QCOMPARE(desktop->dialogs.size(), dialogs + 1);
+        QCOMPARE(desktop->messages.size(), 1);
+        QVERIFY(desktop->messages.first().text.startsWith(u"Не отмечено ни одной зоны"_s));
+        desktop->messages.clear();
 
         // A file that can't be read: one message naming it, the list kept.
         desktop->answers = {folder->filePath(u"missing.txt"_s)};

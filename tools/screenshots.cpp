@@ -134,6 +134,11 @@ int main(int argc, char *argv[])
     selection->Command1->click();
 
     // Offline: the rows give up, and the label says the registries decide.
+    browsers.clear();
+    selection->setRegistrarTable(&rows, [&browsers] {
+        browsers.append(new FakeBrowser);
+        return browsers.last();
+    });
     selection->checkRun()->setMode(CheckSettings::PageAndRegistry);
     selection->setRegistrySources({new FakeSource(CheckSource::Role::Registry, FakeSource::info(u"reg"_s),
                                                   selection->clock())});

@@ -1,6 +1,7 @@
 #include "checking/check_engine.h"
 
 #include "checking/clock.h"
+#include "checking/dns_source.h"
 #include "checking/domain_name.h"
 #include "checking/page_source.h"
 #include "checking/time_left.h"
@@ -129,6 +130,8 @@ void CheckEngine::start()
     m_settledOne = false;
     m_ticks = 0;
     for (CheckSource *source : std::as_const(m_sources)) {
+        if (auto *dns = qobject_cast<DnsSource *>(source))
+            dns->setResolver(m_run.resolver);
         source->begin();
         if (source->role() != Role::Page)
             source->setPace(m_run.paces.value(source->info().id, source->info().defaultPerSecond));

@@ -3,9 +3,100 @@
 #include "common/paths.h"
 #include "common/text_file.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The settings file as QSettings reads it back, written by the program itself
+// in one atomic step: no lock file that a kill could leave to freeze the next
+// save, and no temporary that a kill could leave for ever.
+class IniText
+{
+public:
+    void group(const QString &name) { m_text += (m_text.isEmpty() ? u"["_s : u"\n["_s) + key(name) + u"]\n"_s; }
+    void set(const QString &name, const QVariant &value) { m_text += key(name) + u'=' + text(value) + u'\n'; }
+    QByteArray bytes() const { return m_text.toUtf8(); }
+
+private:
+    // Letters, digits, "_", "-" and "." as they are; anything else as the
+    // reader's %XX or %UXXXX.
+    static QString key(const QString &name)
+    {
+        QString out;
+        for (const QChar c : name) {
+            const char16_t u = c.unicode();
+            if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
+                || u == u'-' || u == u'.')
+                out += c;
+            else if (u == u'/')
+                out += u'\\';
+            else if (u <= 0xFF)
+                out += u'%' + QString::number(u, 16).toUpper().rightJustified(2, u'0');
+            else
+                out += u"%U"_s + QString::number(u, 16).toUpper().rightJustified(4, u'0');
+        }
+        return out;
+    }
+    static QString text(const QVariant &value)
+    {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            return value.toBool() ? u"true"_s : u"false"_s;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return QString::number(value.toLongLong());
+        case QMetaType::Double:
+            return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        default:
+            break;
+        }
+        // A string in quotes, so commas don't make it a list; "@" doubled
+        // at its start, where the reader would take it for a type.
+        QString out = u"\""_s;
+        const QString string = value.toString();
+        if (string.startsWith(u'@'))
+            out += u'@';
+        for (const QChar c : string) {
+            if (c == u'"' || c == u'\\')
+                out += u'\\' + QString(c);
+            else if (c == u'\n')
+                out += u"\\n"_s;
+            else if (c == u'\r')
+                out += u"\\r"_s;
+            else if (c == u'\t')
+                out += u"\\t"_s;
+            else if (c.unicode() < 0x20)
+                continue; // no setting holds another control character
+            else
+                out += c;
+        }
+        return out + u'"';
+    }
+
+    QString m_text;
+};
+
+// What a save cut short by a kill left beside the file: QSettings' and
+// QSaveFile's temporaries and lock. Only old ones go, never those of a save
+// another copy is making this very moment.
+void sweepLeftovers()
+{
+    const QFileInfo settings(CheckSettings::file());
+    const QRegularExpression leftover(u"^%1\\.(\\w{6}|lock)$"_s.arg(QRegularExpression::escape(settings.fileName())));
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList entries = settings.dir().entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &entry : entries)
+        if (leftover.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < old)
+            QFile::remove(entry.filePath());
+}
+
+} // namespace
 
 CheckSettingsNotifier &CheckSettingsNotifier::instance()
 {
@@ -25,6 +116,8 @@ QString CheckSettings::file()
 
 CheckSettings CheckSettings::load()
 {
+    sweepLeftovers();
+    // Only read: a QSettings that writes nothing takes no lock.
     QSettings ini(file(), QSettings::IniFormat);
     CheckSettings settings;
     const int mode = ini.value(u"check/source"_s, int(PageAndRegistry)).toInt();
@@ -46,21 +139,18 @@ CheckSettings CheckSettings::load()
 
 bool CheckSettings::save(QString *error) const
 {
-    QSettings ini(file(), QSettings::IniFormat);
-    ini.setValue(u"check/source"_s, int(mode));
-    ini.setValue(u"check/dnsFirst"_s, dnsFirst);
-    ini.setValue(u"check/resolver"_s, resolver);
-    ini.remove(u"pace"_s);
-    ini.beginGroup(u"pace"_s);
-    for (auto it = paces.cbegin(); it != paces.cend(); ++it)
-        ini.setValue(it.key(), it.value());
-    ini.endGroup();
-    ini.sync();
-    if (ini.status() == QSettings::NoError) {
-        emit CheckSettingsNotifier::instance().saved();
-        return true;
-    }
-    if (error)
-        *error = TextFile::writeError(file(), u"нет доступа к файлу"_s);
-    return false;
+    IniText ini;
+    ini.group(u"check"_s);
+    ini.set(u"source"_s, int(mode));
+    ini.set(u"dnsFirst"_s, dnsFirst);
+    ini.set(u"resolver"_s, resolver);
+    ini.group(u"pace"_s);
+    QStringList ids = paces.keys();
+    ids.sort();
+    for (const QString &id : std::as_const(ids))
+        ini.set(id, paces.value(id));
+    if (!TextFile::writeBytes(file(), ini.bytes(), error))
+        return false;
+    emit CheckSettingsNotifier::instance().saved();
+    return true;
 }

@@ -116,7 +116,9 @@ double CheckSource::secondsLeft() const
         return 0;
     const qint64 start = std::max({m_nextAt, m_pausedUntil, m_clock.now()});
     const double wait = double(start - m_clock.now()) / 1000.0;
-    return wait + double(waiting - 1) / std::max(m_perSecond, 1e-6) / std::max(1, m_info.maxInFlight);
+    if (m_perSecond <= 0)
+        return wait; // no pace of its own: nothing to wait for but the pause
+    return wait + double(waiting - 1) / m_perSecond;
 }
 
 void CheckSource::wake(qint64 when)

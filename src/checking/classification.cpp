@@ -92,39 +92,40 @@ struct Occurrence
     qsizetype length;
 };
 
+// How many block ends stand between two places of the text, counting up to two.
+int breaksBetween(QStringView text, qsizetype from, qsizetype to)
+{
+    int breaks = 0;
+    for (qsizetype i = from; i < to && breaks < 2; ++i)
+        breaks += text[i] == u'\n';
+    return breaks;
+}
+
 // Whether a marker at `marker` is tied to one of the places that name the
 // candidate: in the same block, or in the block right after, with no other
 // domain name between them.
-bool tiedTo(QStringView text, const QList<qsizetype> &blockStarts, qsizetype marker, qsizetype markerLength,
-            const QList<Occurrence> &names)
+bool tiedTo(QStringView text, qsizetype marker, qsizetype markerLength, const QList<Occurrence> &names)
 {
-    auto blockOf = [&](qsizetype at) {
-        return qsizetype(std::upper_bound(blockStarts.cbegin(), blockStarts.cend(), at) - blockStarts.cbegin()) - 1;
-    };
-    const qsizetype markerBlock = blockOf(marker);
     for (const Occurrence &name : names) {
-        const qsizetype nameBlock = blockOf(name.at);
-        if (markerBlock == nameBlock) {
-            const qsizetype from = std::min(marker + markerLength, name.at + name.length);
-            const qsizetype to = std::max(marker, name.at);
-            if (from >= to || !holdsDomain(text.sliced(from, to - from)))
-                return true;
-        } else if (markerBlock == nameBlock + 1) {
-            const qsizetype from = name.at + name.length;
-            if (!holdsDomain(text.sliced(from, marker - from)))
-                return true;
-        }
+        const qsizetype nameEnd = name.at + name.length;
+        const qsizetype from = std::min(marker + markerLength, nameEnd);
+        const qsizetype to = std::max(marker, name.at);
+        if (from >= to)
+            return true; // they overlap: the marker speaks of the name itself
+        const int breaks = breaksBetween(text, from, to);
+        const bool tied = breaks == 0 || (breaks == 1 && marker >= nameEnd);
+        if (tied && !holdsDomain(text.sliced(from, to - from)))
+            return true;
     }
     return false;
 }
 
-bool markerTied(const QString &text, const QList<qsizetype> &blockStarts, QStringView marker,
-                const QList<Occurrence> &names)
+bool markerTied(const QString &text, QStringView marker, const QList<Occurrence> &names)
 {
     if (marker.isEmpty())
         return false;
     for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1))
-        if (tiedTo(text, blockStarts, at, marker.size(), names))
+        if (tiedTo(text, at, marker.size(), names))
             return true;
     return false;
 }
@@ -207,13 +208,22 @@ Judgement judge(const PageLoad &page, QStringView takenMarker, QStringView freeM
     // own letter case for the markers, folded for names and block words.
     PageReading::readVisible(page.markup, text, false, true);
     lower.resize(text.size());
-    QList<qsizetype> blockStarts{0};
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const char16_t u = c.unicode();
-        lower[i] = u < 0x80 ? QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : c.toLower();
-        if (u == u'\n')
-            blockStarts.append(i + 1);
+    {
+        const QChar *from = text.constData();
+        QChar *to = lower.data();
+        for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+            const char16_t u = from[i].unicode();
+            if (u < 0x80)
+                to[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+            else if (u >= 0x0410 && u <= 0x042F)
+                to[i] = QChar(char16_t(u + 0x20)); // Cyrillic capitals
+            else if (u >= 0x0400 && u <= 0x040F)
+                to[i] = QChar(char16_t(u + 0x50));
+            else if (u >= 0x0430 && u <= 0x04FF)
+                to[i] = from[i];
+            else
+                to[i] = from[i].toLower();
+        }
     }
     if (text.contains(unreachableMarker()))
         return {Outcome::Failed, unreachableMarker()};
@@ -233,9 +243,9 @@ Judgement judge(const PageLoad &page, QStringView takenMarker, QStringView freeM
     if (names.isEmpty())
         return {Outcome::NoAnswer, u"страница не называет имя"_s};
     // A marker counts only where it speaks of the candidate.
-    if (takenShown && markerTied(text, blockStarts, takenMarker, names))
+    if (takenShown && markerTied(text, takenMarker, names))
         return {Outcome::Taken, {}};
-    if (freeShown && markerTied(text, blockStarts, freeMarker, names))
+    if (freeShown && markerTied(text, freeMarker, names))
         return {Outcome::Free, {}};
     return {Outcome::NoAnswer, u"ответ на странице не относится к имени"_s};
 }

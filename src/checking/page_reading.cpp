@@ -284,22 +284,37 @@ bool oneOf(std::string_view name, std::initializer_list<std::string_view> names)
     return false;
 }
 
-// Tags that flow inside a line of text part no words: "<b>cand</b>.ru" reads "cand.ru".
-bool isInline(std::string_view name)
-{
-    return oneOf(name, {"a", "abbr", "b", "big", "code", "em", "font", "i", "label", "mark", "nobr", "s",
-                        "small", "span", "strong", "sub", "sup", "tt", "u", "wbr"});
-}
+enum class Flow { Other, Inline, Block };
 
-// Tags that start a block of their own: a paragraph, a heading, a table
-// row, a list item and their kin.
-bool isBlock(std::string_view name)
+// How a tag flows. Tags inside a line of text part no words ("<b>cand</b>.ru"
+// reads "cand.ru"); block tags (a paragraph, a heading, a table row, a list
+// item and their kin) start a block of their own. Looked up by first letter,
+// as it is asked for every tag of every page.
+Flow flowOf(std::string_view name)
 {
-    return oneOf(name, {"address", "article", "aside", "blockquote", "body", "caption", "center", "dd",
-                        "details", "dialog", "div", "dl", "dt", "fieldset", "figcaption", "figure",
-                        "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "html",
-                        "li", "main", "nav", "ol", "p", "pre", "section", "summary", "table", "tbody",
-                        "tfoot", "thead", "tr", "ul"});
+    struct Table
+    {
+        std::vector<std::pair<std::string_view, Flow>> byLetter[26];
+    };
+    static const Table table = [] {
+        Table t;
+        for (std::string_view n : {"a", "abbr", "b", "big", "code", "em", "font", "i", "label", "mark", "nobr", "s",
+                                   "small", "span", "strong", "sub", "sup", "tt", "u", "wbr"})
+            t.byLetter[n[0] - 'a'].push_back({n, Flow::Inline});
+        for (std::string_view n : {"address", "article", "aside", "blockquote", "body", "caption", "center", "dd",
+                                   "details", "dialog", "div", "dl", "dt", "fieldset", "figcaption", "figure",
+                                   "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "html",
+                                   "li", "main", "nav", "ol", "p", "pre", "section", "summary", "table", "tbody",
+                                   "tfoot", "thead", "tr", "ul"})
+            t.byLetter[n[0] - 'a'].push_back({n, Flow::Block});
+        return t;
+    }();
+    if (name.empty() || name[0] < 'a' || name[0] > 'z')
+        return Flow::Other;
+    for (const auto &[known, flow] : table.byLetter[name[0] - 'a'])
+        if (known == name)
+            return flow;
+    return Flow::Other;
 }
 
 bool isVoid(std::string_view name)
@@ -312,7 +327,15 @@ bool isVoid(std::string_view name)
 // attribute, or display:none or visibility:hidden in its inline style.
 bool hidesElement(QStringView tag)
 {
-    if (!tag.contains(u"hidden"_s, Qt::CaseInsensitive) && !tag.contains(u"none"_s, Qt::CaseInsensitive))
+    // Most tags hide nothing: one quick look for either word first.
+    const QChar *p = tag.data();
+    const QChar *end = p + tag.size();
+    bool maybe = false;
+    for (; p < end && !maybe; ++p) {
+        const char16_t c = p->unicode() | 0x20;
+        maybe = (c == u'h' && startsWithNoCase(p, end, "hidden"_L1)) || (c == u'n' && startsWithNoCase(p, end, "none"_L1));
+    }
+    if (!maybe)
         return false;
     qsizetype i = 1;
     while (i < tag.size() && tag[i] != u' ' && tag[i] != u'\t' && tag[i] != u'\n' && tag[i] != u'\r'
@@ -573,10 +596,11 @@ void readVisible(QStringView markup, QString &out, bool lower, bool blockBreaks)
                 ++q;
             }
             p = q < end ? q + 1 : end;
+            const Flow flow = tag.length > 0 ? flowOf(name) : Flow::Other;
             if (tag.closing || tag.length == 0) {
-                if (tag.length > 0 && isBlock(name))
+                if (flow == Flow::Block)
                     breakBlock();
-                else if (!isInline(name))
+                else if (flow != Flow::Inline)
                     put(u' ');
                 continue;
             }
@@ -595,9 +619,9 @@ void readVisible(QStringView markup, QString &out, bool lower, bool blockBreaks)
                 p = skipElement(p, end, name);
             else if (!isVoid(name) && !selfClosing && hidesElement(QStringView(tagStart, p)))
                 p = skipElement(p, end, name);
-            if (isBlock(name))
+            if (flow == Flow::Block)
                 breakBlock();
-            else if (!isInline(name))
+            else if (flow != Flow::Inline)
                 put(u' ');
             continue;
         }

@@ -1,5 +1,6 @@
 #include "checking/registries.h"
 
+#include "checking/dns_source.h"
 #include "checking/domain_name.h"
 #include "checking/registry_source.h"
 #include "common/constants.h"
@@ -69,7 +70,8 @@ RdapTable bootstrap()
 
 QList<CheckSource *> make(Clock &clock, QObject *parent)
 {
-    return make(bootstrap(), QString::fromUtf16(Outside::kRuWhoisHost), Outside::kWhoisPort, clock, parent);
+    QList<CheckSource *> sources{new DnsSource(clock, parent)};
+    return sources + make(bootstrap(), QString::fromUtf16(Outside::kRuWhoisHost), Outside::kWhoisPort, clock, parent);
 }
 
 namespace {

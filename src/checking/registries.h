@@ -23,16 +23,16 @@ RdapTable parseBootstrap(const QByteArray &json);
 // the program: a zone the file does not name keeps its built-in address.
 RdapTable bootstrap();
 
-// The program's registries, made as children of `parent`: one RDAP source
-// per host (two questions a second by default, one at a time), each zone
-// asked at its own address, and the WHOIS server of ru, su and рф (25 a
-// minute, under its published 30).
+// The program's registries, made as children of `parent`, after the DNS:
+// one RDAP source per host (two questions a second by default, one at a
+// time), each zone asked at its own address, and the WHOIS server of ru, su
+// and рф (25 a minute, under its published 30).
 QList<CheckSource *> make(Clock &clock, QObject *parent);
 
 // What the settings window shows of them, without making them.
 QList<CheckSource::Info> infos();
 
-// The same, at addresses of the caller's choosing (tests point them at
+// The registries alone, at addresses of the caller's choosing (tests point them at
 // local stand-ins).
 QList<CheckSource *> make(const RdapTable &rdap, const QString &whoisHost, quint16 whoisPort, Clock &clock,
                           QObject *parent);

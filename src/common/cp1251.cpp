@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 namespace Cp1251 {
 namespace {
 
@@ -54,11 +56,14 @@ qsizetype firstMissing(QStringView text)
     return -1;
 }
 
-QByteArray encode(QStringView text, bool numericReferences)
+namespace {
+
+// One byte per character, written in place; a character the code page lacks
+// becomes a reference when `references` is on, and stops the encoding (with
+// false) when it is off.
+bool encodeInto(QStringView text, bool references, QByteArray &bytes)
 {
-    // One byte per character, written in place; only a character the code
-    // page lacks takes the slower road of a reference.
-    QByteArray bytes(text.size(), Qt::Uninitialized);
+    bytes.resize(text.size());
     char *out = bytes.data();
     qsizetype written = 0;
     const char16_t *in = reinterpret_cast<const char16_t *>(text.data());
@@ -77,10 +82,8 @@ QByteArray encode(QStringView text, bool numericReferences)
             out[written++] = b;
             continue;
         }
-        if (!numericReferences) {
-            out[written++] = '?';
-            continue;
-        }
+        if (!references)
+            return false;
         char32_t code = c;
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]))
             code = QChar::surrogateToUcs4(c, in[++i]);
@@ -92,7 +95,50 @@ QByteArray encode(QStringView text, bool numericReferences)
         written += reference.size();
     }
     bytes.resize(written);
+    return true;
+}
+
+} // namespace
+
+std::optional<QByteArray> tryEncode(QStringView text)
+{
+    QByteArray bytes;
+    if (!encodeInto(text, false, bytes))
+        return std::nullopt;
     return bytes;
+}
+
+QByteArray encode(QStringView text)
+{
+    QByteArray bytes;
+    if (!encodeInto(text, false, bytes))
+        qFatal("Windows-1251 can't hold the text: %s", qUtf8Printable(problem(text)));
+    return bytes;
+}
+
+QByteArray encodeWithReferences(QStringView text)
+{
+    QByteArray bytes;
+    encodeInto(text, true, bytes);
+    return bytes;
+}
+
+QString describeCharacter(QStringView text, qsizetype at)
+{
+    const char32_t code = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()
+                              ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
+                              : text.at(at).unicode();
+    return u"«%1» (U+%2)"_s
+        .arg(QString::fromUcs4(&code, 1), QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+}
+
+QString problem(QStringView text)
+{
+    const qsizetype at = firstMissing(text);
+    if (at < 0)
+        return {};
+    return u"в «%1» есть знак %2, которого нет в кодировке Windows-1251"_s
+        .arg(text.toString(), describeCharacter(text, at));
 }
 
 } // namespace Cp1251

@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The Windows-1251 code page, in which every text file and page of the
-// program is kept.
+// program is kept. Nothing here turns a character into "?": a text the code
+// page can't hold is refused, or kept as a numeric reference in a page.
 namespace Cp1251 {
 
 // Every byte has its character, so decoding and encoding again gives the
@@ -15,8 +18,23 @@ QString decode(QByteArrayView bytes);
 // there is none.
 qsizetype firstMissing(QStringView text);
 
-// A character the code page can't hold becomes "?"; with numeric references
-// on, it becomes "&#N;" instead, so a page loses nothing.
-QByteArray encode(QStringView text, bool numericReferences = false);
+// The bytes of a text the code page holds whole; nothing when it lacks a
+// character (firstMissing says which).
+std::optional<QByteArray> tryEncode(QStringView text);
+
+// The bytes of a text known to fit, such as the program's own texts. A
+// character the code page lacks is the caller's fault: it stops the program
+// rather than turn into "?" unseen.
+QByteArray encode(QStringView text);
+
+// For pages: a character the code page lacks becomes "&#N;", so nothing is lost.
+QByteArray encodeWithReferences(QStringView text);
+
+// "«名» (U+540D)": the character at `at`, for a message that names it.
+QString describeCharacter(QStringView text, qsizetype at);
+
+// "Не удалось ... знак «名» (U+540D) ..." for a text that doesn't fit: the
+// text and the character it can't hold; empty when it fits.
+QString problem(QStringView text);
 
 } // namespace Cp1251

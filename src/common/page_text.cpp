@@ -37,7 +37,7 @@ PageText &PageText::operator<<(QStringView text)
         for (QChar c : text)
             *out++ = char(c.unicode());
     } else {
-        m_bytes.append(Cp1251::encode(text, true));
+        m_bytes.append(Cp1251::encodeWithReferences(text));
     }
     return *this;
 }

@@ -5,6 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -97,32 +102,104 @@ QStringList parseFields(QStringView text)
     return entries;
 }
 
+bool EncodingCheck::feed(QByteArrayView bytes)
+{
+    if (m_invalid)
+        return false;
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    while (p < end) {
+        if (m_need == 0) {
+            // ASCII, eight bytes at a time.
+            quint64 word = 0;
+            while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
+                p += 8;
+            if (p == end)
+                break;
+        }
+        const auto c = static_cast<unsigned char>(*p++);
+        if (m_need > 0) {
+            if (c < m_lower || c > m_upper) {
+                m_invalid = true;
+                return false;
+            }
+            m_lower = 0x80;
+            m_upper = 0xBF;
+            --m_need;
+            continue;
+        }
+        if (c < 0x80)
+            continue;
+        m_nonAscii = true;
+        // The well-formed sequences: the lead byte fixes how many follow and
+        // the range of the first of them, so no overlong form, surrogate or
+        // code past U+10FFFF passes.
+        struct Lead
+        {
+            unsigned char from, to;
+            int need;
+            unsigned char lower, upper;
+        };
+        static constexpr Lead kLeads[] = {
+            {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
+            {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
+            {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
+        };
+        const auto lead = std::find_if(std::begin(kLeads), std::end(kLeads),
+                                       [c](const Lead &l) { return c >= l.from && c <= l.to; });
+        if (lead == std::end(kLeads)) {
+            m_invalid = true;
+            return false;
+        }
+        m_need = lead->need;
+        m_lower = lead->lower;
+        m_upper = lead->upper;
+    }
+    return true;
+}
+
+Encoding EncodingCheck::result() const
+{
+    return !m_invalid && m_need == 0 && m_nonAscii ? Encoding::Utf8 : Encoding::Cp1251;
+}
+
+Encoding fileEncoding(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Encoding::Cp1251;
+    EncodingCheck check;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), chunk.size());
+        if (n <= 0 || !check.feed(QByteArrayView(chunk.constData(), n)))
+            break;
+    }
+    return check.result();
+}
+
+QString decode(QByteArrayView bytes, Encoding encoding)
+{
+    if (encoding == Encoding::Cp1251)
+        return Cp1251::decode(bytes);
+    // Only the file's own byte-order mark is passed over (by scanFields): one
+    // at the start of a field is a character like any other.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
+}
+
 FieldScanner::FieldScanner(int longest, Visitor visitor)
     : m_longest(longest)
     , m_visitor(std::move(visitor))
 {
-    m_field.reserve(longest + 1);
-}
-
-void FieldScanner::keep(char byte)
-{
-    if (m_tooLong)
-        return;
-    if (m_field.size() + m_pendingSpaces + 1 > m_longest) {
-        m_tooLong = true;
-        return;
-    }
-    if (m_pendingSpaces > 0) {
-        m_field.append(m_pendingSpaces, ' ');
-        m_pendingSpaces = 0;
-    }
-    m_field.append(byte);
+    m_field.reserve(std::min(longest, 1024) + 1);
 }
 
 bool FieldScanner::endField()
 {
     const bool go = m_visitor(m_field, m_tooLong);
     m_field.clear();
+    m_chars = 0;
     m_pendingSpaces = 0;
     m_tooLong = false;
     m_open = false;
@@ -130,9 +207,52 @@ bool FieldScanner::endField()
     return go;
 }
 
+namespace {
+
+// The bytes that end or shape a plain field; any other is kept as it is.
+bool shapesPlain(char c)
+{
+    return c == ',' || c == '\r' || c == '\n' || c == ' ';
+}
+
+} // namespace
+
+void FieldScanner::keepRun(const char *run, qsizetype size)
+{
+    if (m_tooLong)
+        return;
+    // A UTF-8 continuation byte adds no character of its own.
+    qsizetype chars = size;
+    if (m_encoding == Encoding::Utf8)
+        for (qsizetype i = 0; i < size; ++i)
+            chars -= (static_cast<unsigned char>(run[i]) & 0xC0) == 0x80 ? 1 : 0;
+    if (m_chars + m_pendingSpaces + chars > m_longest) {
+        m_tooLong = true;
+        return;
+    }
+    if (m_pendingSpaces > 0) {
+        m_field.append(m_pendingSpaces, ' ');
+        m_chars += int(m_pendingSpaces);
+        m_pendingSpaces = 0;
+    }
+    m_field.append(run, size);
+    m_chars += int(chars);
+}
+
 bool FieldScanner::feed(QByteArrayView bytes)
 {
-    for (const char c : bytes) {
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    while (p < end) {
+        // Most of a file is the letters of plain fields: taken a run at a time.
+        if (m_mode == Mode::Plain && !m_afterCr && !shapesPlain(*p)) {
+            const char *run = p;
+            while (p < end && !shapesPlain(*p))
+                ++p;
+            keepRun(run, p - run);
+            continue;
+        }
+        const char c = *p++;
         if (m_afterCr) {
             m_afterCr = false;
             if (c == '\n')
@@ -166,19 +286,19 @@ bool FieldScanner::feed(QByteArrayView bytes)
                 break;
             }
             m_mode = Mode::Plain;
-            keep(c);
+            keepRun(&c, 1);
             break;
         case Mode::Plain:
             if (c == ' ')
                 ++m_pendingSpaces;
             else
-                keep(c);
+                keepRun(&c, 1);
             break;
         case Mode::Quoted:
             if (c == '"')
                 m_mode = Mode::AfterQuote;
             else
-                keep(c);
+                keepRun(&c, 1);
             break;
         case Mode::AfterQuote:
             break; // up to the field's end, passed over
@@ -203,7 +323,9 @@ bool scanFields(const QString &path, FieldScanner &scanner, QString *error)
             *error = readError(path, file.errorString());
         return false;
     }
+    scanner.setEncoding(fileEncoding(path));
     QByteArray chunk(1 << 20, Qt::Uninitialized);
+    bool first = true;
     for (;;) {
         const qint64 n = file.read(chunk.data(), chunk.size());
         if (n < 0) {
@@ -213,14 +335,19 @@ bool scanFields(const QString &path, FieldScanner &scanner, QString *error)
         }
         if (n == 0)
             break;
-        if (!scanner.feed(QByteArrayView(chunk.constData(), n)))
+        QByteArrayView piece(chunk.constData(), n);
+        // A byte-order mark is never part of the first name, whatever the rest.
+        if (first && piece.startsWith("\xEF\xBB\xBF"))
+            piece = piece.sliced(3);
+        first = false;
+        if (!scanner.feed(piece))
             return true;
     }
     scanner.finish();
     return true;
 }
 
-QByteArray encodeLines(const QStringList &entries)
+std::optional<QByteArray> encodeLines(const QStringList &entries, QString *problem)
 {
     QByteArray bytes;
     qsizetype size = 0;
@@ -228,7 +355,13 @@ QByteArray encodeLines(const QStringList &entries)
         size += entry.size() + 2;
     bytes.reserve(size);
     for (const QString &entry : entries) {
-        bytes.append(Cp1251::encode(entry));
+        const std::optional<QByteArray> encoded = Cp1251::tryEncode(entry);
+        if (!encoded) {
+            if (problem)
+                *problem = Cp1251::problem(entry);
+            return std::nullopt;
+        }
+        bytes.append(*encoded);
         bytes.append("\r\n", 2);
     }
     return bytes;
@@ -252,45 +385,43 @@ Read readBytes(const QString &path)
     return result;
 }
 
-Read readText(const QString &path)
+Read readFields(const QString &path, const Limits &limits)
 {
-    Read result = readBytes(path);
-    result.text = Cp1251::decode(result.bytes);
-    result.bytes.clear();
-    return result;
-}
-
-Read readFields(const QString &path)
-{
-    Read result = readText(path);
-    if (result.ok) {
-        result.entries = parseFields(result.text);
-        result.text.clear();
-    }
+    Read result;
+    FieldScanner scanner(limits.longest, [&](QByteArrayView field, bool tooLong) {
+        if (tooLong) {
+            ++result.tooLong;
+            if (!limits.keepPlaces)
+                return true;
+        }
+        if (result.entries.size() < limits.cap)
+            result.entries.append(tooLong ? QString() : scanner.text(field));
+        else if (result.leftOut < INT_MAX)
+            ++result.leftOut;
+        return true;
+    });
+    result.ok = scanFields(path, scanner, &result.error);
+    if (!result.ok)
+        result.entries.clear();
     return result;
 }
 
 bool writeLines(const QString &path, const QStringList &entries, QString *error)
 {
-    return saveWhole(path, encodeLines(entries), error);
+    QString problem;
+    const std::optional<QByteArray> bytes = encodeLines(entries, &problem);
+    if (!bytes) {
+        if (error)
+            *error = writeError(path, problem);
+        return false;
+    }
+    return saveWhole(path, *bytes, error);
 }
 
 bool writeLinesTo(QIODevice &device, const QStringList &entries)
 {
-    const QByteArray bytes = encodeLines(entries);
-    return device.write(bytes) == bytes.size();
-}
-
-bool appendLine(const QString &path, const QString &entry, QString *error)
-{
-    QFile file(path);
-    const QByteArray bytes = Cp1251::encode(entry) + "\r\n";
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = writeError(path, file.errorString());
-        return false;
-    }
-    return true;
+    const std::optional<QByteArray> bytes = encodeLines(entries, nullptr);
+    return bytes && device.write(*bytes) == bytes->size();
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)

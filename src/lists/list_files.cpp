@@ -7,20 +7,39 @@
 #include <QUrl>
 
 #include <climits>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace ListFiles {
 
+namespace {
+
+int markedCount(const Zones::Marks &zones)
+{
+    int marked = 0;
+    for (bool z : zones)
+        marked += z ? 1 : 0;
+    return marked;
+}
+
+// An import with zones and none marked would add nothing: the user is told
+// so before any file is opened or read.
+bool noZoneToAdd(const Zones::Marks *zones)
+{
+    if (!zones || markedCount(*zones) > 0)
+        return false;
+    DesktopServices::current().showInformation(
+        importTitle(), u"Не отмечено ни одной зоны: отметьте зоны, которые добавить к именам, и повторите импорт."_s);
+    return true;
+}
+
+} // namespace
+
 QStringList withZones(const QStringList &names, const Zones::Marks &zones)
 {
     QStringList combined;
     const QStringList &suffixes = Zones::suffixes();
-    qsizetype marked = 0;
-    for (bool z : zones)
-        marked += z ? 1 : 0;
-    combined.reserve(names.size() * marked);
+    combined.reserve(names.size() * markedCount(zones));
     for (const QString &name : names)
         for (int z = 0; z < Zones::kCount; ++z)
             if (zones[size_t(z)])
@@ -28,55 +47,28 @@ QStringList withZones(const QStringList &names, const Zones::Marks &zones)
     return combined;
 }
 
-namespace {
-
-// A list file is Windows-1251 as the program writes it, or UTF-8 as most
-// editors now save: a field that is whole UTF-8 with a byte beyond ASCII
-// reads as UTF-8 (Windows-1251 Cyrillic almost never is), any other as
-// Windows-1251. A UTF-8 byte order mark before the first field goes.
-QString decodeField(QByteArrayView field, bool first)
-{
-    if (first && field.startsWith("\xEF\xBB\xBF"))
-        field = field.sliced(3);
-    bool ascii = true;
-    for (char c : field)
-        ascii = ascii && uchar(c) < 0x80;
-    if (!ascii) {
-        const QString text = QString::fromUtf8(field);
-        if (text.toUtf8() == field)
-            return text;
-    }
-    return Cp1251::decode(field);
-}
-
-} // namespace
-
 QString importTitle()
 {
     return u"Импорт списков"_s;
 }
 
+
 std::optional<Imported> readNames(const QString &path, const Zones::Marks *zones, int room, QString *error)
 {
-    int perName = 1;
-    if (zones) {
-        perName = 0;
-        for (bool z : *zones)
-            perName += z ? 1 : 0;
-    }
+    const int perName = zones ? markedCount(*zones) : 1;
     Imported imported;
+    if (perName == 0)
+        return imported; // nothing to add: the file is not read
     QStringList kept;
     qint64 produced = 0;
-    bool first = true;
     TextFile::FieldScanner scanner(NameList::kLongestName, [&](QByteArrayView field, bool tooLong) {
-        const bool firstField = std::exchange(first, false);
         if (tooLong) {
             ++imported.tooLong;
             return true;
         }
         // Past the room a name is only counted: no text is made for it.
         if (produced < room)
-            kept.append(decodeField(field, firstField));
+            kept.append(scanner.text(field));
         produced += perName;
         return true;
     });
@@ -108,6 +100,8 @@ bool writeNames(const QString &path, const QStringList &names, QString *error)
 
 QStringList readAndTell(const QStringList &paths, const Zones::Marks *zones, int room)
 {
+    if (noZoneToAdd(zones))
+        return {};
     QStringList names;
     int tooLong = 0;
     int leftOut = 0;
@@ -130,6 +124,8 @@ QStringList readAndTell(const QStringList &paths, const Zones::Marks *zones, int
 
 QStringList askAndRead(const Zones::Marks *zones, int room)
 {
+    if (noZoneToAdd(zones))
+        return {};
     const QString path = DesktopServices::current().askOpenFile(importTitle(), textFileFilter());
     return path.isEmpty() ? QStringList() : readAndTell({path}, zones, room);
 }

@@ -12,6 +12,7 @@
 #include "common/paths.h"
 #include "lists/list_files.h"
 #include "wordbase/wordbase_files.h"
+#include "wordbase/wordbase_window.h"
 #include "common/text_file.h"
 #include "report/rating.h"
 #include "report/report_page.h"
@@ -621,11 +622,12 @@ void SelectionWindow::watcherTick()
         Combo2->clear();
         Text1->show();
         Label14->show();
+        // A change cut short is finished first, and never from inside the listing.
+        WordBase::recoverAndTell(u"База слов"_s);
         const TextFile::Read read = WordBase::categories();
         if (!read.ok)
             DesktopServices::current().showError(u"База слов"_s, read.error);
-        Combo2->addItems(read.entries);
-        Combo2->setCurrentIndex(-1);
+        WordBaseWindow::fillCategories(Combo2, read.entries);
     }
     if (!Frame3->isHidden() && !baseMethod) {
         Frame3->hide();
@@ -641,15 +643,13 @@ void SelectionWindow::refreshBaseChoice()
     if (Frame3->isHidden())
         return;
     const QString chosen = Combo2->currentText();
-    const TextFile::Read read = WordBase::categories();
-    Combo2->clear();
-    Combo2->addItems(read.entries);
-    Combo2->setCurrentIndex(chosen.isEmpty() ? -1 : int(read.entries.indexOf(chosen)));
+    WordBaseWindow::fillCategories(Combo2, WordBase::categories().entries);
+    Combo2->setCurrentIndex(chosen.isEmpty() ? -1 : Combo2->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void SelectionWindow::chooseBase()
 {
-    const int category = Combo2->currentIndex();
+    const int category = Combo2->currentIndex() < 0 ? -1 : Combo2->currentData().toInt();
     if (category < 0) {
         DesktopServices::current().showInformation(
             u"Выбор базы"_s, u"Выберите категорию базы слов в списке и нажмите «OK»."_s);

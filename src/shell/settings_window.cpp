@@ -7,7 +7,10 @@
 #include "shell/picture_button.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHostAddress>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -63,6 +66,30 @@ SettingsWindow::SettingsWindow(QWidget *parent)
         this);
     explain->setWordWrap(true);
     layout->addWidget(explain);
+
+    // The DNS before the registries: a delegated name is taken at once.
+    auto *dnsRow = new QHBoxLayout;
+    Check1 = new QCheckBox(u"Сначала DNS"_s, this);
+    Check1->setObjectName(u"Check1"_s);
+    Check1->setStyleSheet(u"color: white; font-weight: bold;"_s);
+    Check1->setChecked(settings.dnsFirst);
+    dnsRow->addWidget(Check1);
+    dnsRow->addSpacing(16);
+    dnsRow->addWidget(whiteLabel(u"Сервер DNS :"_s, this));
+    Text1 = new QLineEdit(settings.resolver, this);
+    Text1->setObjectName(u"Text1"_s);
+    Text1->setPlaceholderText(u"системный"_s);
+    Text1->setMaxLength(64);
+    dnsRow->addWidget(Text1, 1);
+    layout->addLayout(dnsRow);
+    auto *dnsExplain = whiteLabel(
+        u"Имя с серверами имён в DNS занято сразу, без вопроса реестру. DNS никогда не делает имя "
+        u"свободным: имя без делегирования проверяет реестр. Пустое поле: DNS-сервер системы."_s,
+        this);
+    dnsExplain->setWordWrap(true);
+    layout->addWidget(dnsExplain);
+    connect(Check1, &QCheckBox::toggled, Text1, &QWidget::setEnabled);
+    Text1->setEnabled(settings.dnsFirst);
 
     Frame1 = new QGroupBox(u"Реестры и их темп"_s, this);
     Frame1->setObjectName(u"Frame1"_s);
@@ -131,6 +158,14 @@ bool SettingsWindow::save()
 {
     CheckSettings settings = CheckSettings::load();
     settings.mode = CheckSettings::Mode(Combo1->currentIndex());
+    settings.dnsFirst = Check1->isChecked();
+    const QString resolver = Text1->text().trimmed();
+    if (!resolver.isEmpty() && QHostAddress(resolver).isNull()) {
+        DesktopServices::current().showError(
+            kTitle, u"«%1» — не адрес сервера DNS. Укажите адрес вида 192.0.2.53 или оставьте поле пустым."_s.arg(resolver));
+        return false;
+    }
+    settings.resolver = resolver;
     for (int i = 0; i < paces.size(); ++i)
         settings.paces.insert(m_sources[i].id, paces[i]->value() / 60.0);
     QString error;

@@ -7,7 +7,9 @@
 
 class PictureButton;
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QGroupBox;
 class QSpinBox;
 
@@ -28,6 +30,8 @@ public:
     void closeWindow();
 
     QComboBox *Combo1;                // the check source
+    QCheckBox *Check1;                // "Сначала DNS"
+    QLineEdit *Text1;                 // the resolver's address, empty for the system's
     QGroupBox *Frame1;                // the registries
     QList<QSpinBox *> paces;          // questions a minute, one per registry, named "pace:<id>"
     PictureButton *MagicButton1;      // "Сохранить"

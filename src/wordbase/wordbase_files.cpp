@@ -1,6 +1,7 @@
 #include "wordbase/wordbase_files.h"
 
 #include "common/cp1251.h"
+#include "common/desktop.h"
 #include "common/name_list.h"
 #include "common/paths.h"
 
@@ -10,44 +11,81 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QThread>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace WordBase {
 namespace {
 
+const QString kStaged = u".next"_s;
+// A step names at most a list and its word files: anything larger is not ours.
+constexpr qint64 kLargestStep = 4 << 20;
+// How long a change waits for another copy of the program to finish its own.
+constexpr int kLockWait = 3000;
+
 QString folder()
 {
     return QFileInfo(Paths::categoryListFile()).path();
 }
 
-QString pendingFile()
+QString inFolder(const QString &name)
 {
-    return folder() + u"/pending.json"_s;
+    return folder() + u'/' + name;
 }
 
-TextFile::Read readOrNothing(const QString &path)
+QString pendingFile()
 {
+    return inFolder(u"pending.json"_s);
+}
+
+QString wordFileName(int category)
+{
+    return QFileInfo(Paths::wordFile(category)).fileName();
+}
+
+QString listFileName()
+{
+    return QFileInfo(Paths::categoryListFile()).fileName();
+}
+
+TextFile::Limits listLimits()
+{
+    return {NameList::kLongestName, NameList::kMaxEntries, true};
+}
+
+TextFile::Limits wordLimits()
+{
+    return {NameList::kLongestName, NameList::kMaxEntries, false};
+}
+
+// A file of the base as a reader should see it: while a committed step
+// waits, its new version; a missing file reads as no entries.
+TextFile::Read readBaseFile(const QString &path, const TextFile::Limits &limits)
+{
+    if (QFileInfo::exists(pendingFile()) && QFileInfo::exists(path + kStaged)) {
+        TextFile::Read staged = TextFile::readFields(path + kStaged, limits);
+        if (staged.ok)
+            return staged;
+        // Renamed into place meanwhile: the file itself is now the new one.
+    }
     if (!QFileInfo::exists(path)) {
         TextFile::Read none;
         none.ok = true;
         return none;
     }
-    return TextFile::readFields(path);
-}
-
-bool saveBytes(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = TextFile::writeError(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return TextFile::readFields(path, limits);
 }
 
 bool removeIfThere(const QString &path, QString *error)
@@ -59,92 +97,269 @@ bool removeIfThere(const QString &path, QString *error)
     return false;
 }
 
-bool writePending(const QJsonObject &step, QString *error)
+// Replaces `to` with `from` in one step, as the system's rename does.
+bool replaceWith(const QString &from, const QString &to, QString *error)
 {
-    return saveBytes(pendingFile(), QJsonDocument(step).toJson(QJsonDocument::Compact), error);
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (error)
+        *error = TextFile::writeError(to, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
 }
 
-// The list file's bytes once a name is added at its end: a last line without
-// its line end gets one first.
-QByteArray listWithName(const QString &name, QString *error, bool *ok)
+// Whether a file ends in the middle of a line: it has something besides a
+// byte-order mark, and its last byte is no line end.
+bool endsMidLine(const QString &path)
 {
-    *ok = true;
-    QByteArray bytes;
-    if (QFileInfo::exists(Paths::categoryListFile())) {
-        const TextFile::Read read = TextFile::readBytes(Paths::categoryListFile());
-        if (!read.ok) {
-            if (error)
-                *error = read.error;
-            *ok = false;
-            return {};
-        }
-        bytes = read.bytes;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return false;
+    if (file.size() == 3 && file.peek(3) == "\xEF\xBB\xBF")
+        return false;
+    char last = 0;
+    if (!file.seek(file.size() - 1) || !file.getChar(&last))
+        return false;
+    return last != '\n' && last != '\r';
+}
+
+// Copies a file in pieces, `tail` added at its end; a missing file copies as
+// an empty one.
+bool writeCopy(const QString &from, const QString &to, const QByteArray &tail, QString *error)
+{
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = TextFile::writeError(to, target.errorString());
+        return false;
     }
-    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
-        bytes.append("\r\n");
-    bytes.append(Cp1251::encode(listEntry(name)));
-    bytes.append("\r\n");
-    return bytes;
-}
-
-// Carries out a pending step from wherever it stood; every part of it can be
-// done again without harm.
-bool carryOut(QJsonObject step, QString *error)
-{
-    const QString op = step.value(u"op"_s).toString();
-    const QByteArray list = QByteArray::fromBase64(step.value(u"list"_s).toString().toLatin1());
-    if (op == u"create"_s) {
-        if (!TextFile::createEmpty(Paths::wordFile(step.value(u"number"_s).toInt()), error))
+    if (QFileInfo::exists(from)) {
+        QFile source(from);
+        if (!source.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = TextFile::readError(from, source.errorString());
             return false;
-    } else if (op == u"delete"_s) {
-        const int count = step.value(u"count"_s).toInt();
-        for (int k = step.value(u"next"_s).toInt(); k < count - 1; ++k) {
-            // Word file k takes the words of k + 1; the progress is written
-            // after each, so a file is never moved twice.
-            const QString from = Paths::wordFile(k + 1);
-            if (QFileInfo::exists(from)) {
-                const TextFile::Read read = TextFile::readBytes(from);
-                if (!read.ok) {
-                    if (error)
-                        *error = read.error;
-                    return false;
-                }
-                if (!saveBytes(Paths::wordFile(k), read.bytes, error))
-                    return false;
-            } else if (!removeIfThere(Paths::wordFile(k), error)) {
+        }
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = source.read(chunk.data(), chunk.size());
+            if (n < 0) {
+                if (error)
+                    *error = TextFile::readError(from, source.errorString());
                 return false;
             }
-            step.insert(u"next"_s, k + 1);
-            if (!writePending(step, error))
+            if (n == 0)
+                break;
+            if (target.write(chunk.constData(), n) != n) {
+                if (error)
+                    *error = TextFile::writeError(to, target.errorString());
                 return false;
+            }
         }
-        if (!removeIfThere(Paths::wordFile(count - 1), error))
-            return false;
-    } else {
-        // Not a step this program writes: set it aside untouched.
-        return removeIfThere(pendingFile(), error);
     }
-    if (!saveBytes(Paths::categoryListFile(), list, error))
+    if (target.write(tail) != tail.size() || !target.commit()) {
+        if (error)
+            *error = TextFile::writeError(to, target.errorString());
         return false;
+    }
+    return true;
+}
+
+// What an interrupted write left: the temporary files of atomic writes
+// always, and the new files of a step that was never committed when no
+// step is pending.
+void sweepLitter(bool stepPending)
+{
+    static const QRegularExpression temporary(
+        uR"(^(list\.txt|cat\d+\.txt|pending\.json)(\.next)?\.\w{6}$|\.deleted$)"_s);
+    static const QRegularExpression staged(uR"(^(list\.txt|cat\d+\.txt)\.next$)"_s);
+    const QStringList names = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : names)
+        if (temporary.match(name).hasMatch() || (!stepPending && staged.match(name).hasMatch()))
+            QFile::remove(inFolder(name));
+}
+
+// The one lock of the base's folder: a lock on the file baze/lock that the
+// system lets go of when its holder ends, however it ends, so a kill never
+// leaves the base locked. One held by a running copy is waited for, a little.
+class FolderLock
+{
+public:
+    FolderLock()
+    {
+        m_fd = ::open(QFile::encodeName(inFolder(u"lock"_s)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd < 0)
+            return;
+        for (int waited = 0;; waited += 20) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                m_held = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK || waited >= kLockWait)
+                break;
+            QThread::msleep(20);
+        }
+        m_busy = errno == EWOULDBLOCK;
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // lets go of the lock
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    bool held(QString *error) const
+    {
+        if (!m_held && error)
+            *error = m_busy ? u"База слов сейчас изменяется другой копией программы. Повторите чуть позже."_s
+                            : TextFile::writeError(inFolder(u"lock"_s), u"нет доступа к папке базы слов"_s);
+        return m_held;
+    }
+    bool busy() const { return m_busy; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+    bool m_busy = false;
+};
+
+// A step: the files whose new versions wait beside them, and those to go.
+struct Step
+{
+    QStringList staged;
+    QStringList removed;
+    QString id;
+};
+
+QJsonObject toJson(const Step &step)
+{
+    return {{u"staged"_s, QJsonArray::fromStringList(step.staged)},
+            {u"removed"_s, QJsonArray::fromStringList(step.removed)},
+            {u"id"_s, step.id}};
+}
+
+bool ourName(const QString &name)
+{
+    static const QRegularExpression file(uR"(^(list\.txt|cat\d+\.txt)$)"_s);
+    return file.match(name).hasMatch();
+}
+
+std::optional<Step> readPending()
+{
+    QFile file(pendingFile());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestStep)
+        return std::nullopt;
+    const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+    Step step;
+    for (const QJsonValue &v : json.value(u"staged"_s).toArray())
+        step.staged.append(v.toString());
+    for (const QJsonValue &v : json.value(u"removed"_s).toArray())
+        step.removed.append(v.toString());
+    step.id = json.value(u"id"_s).toString();
+    for (const QStringList *names : {&step.staged, &step.removed})
+        for (const QString &name : *names)
+            if (!ourName(name))
+                return std::nullopt;
+    if (step.id.isEmpty())
+        return std::nullopt;
+    return step;
+}
+
+// Puts a committed step's new files in place; every part of it can be done
+// again without harm, so a step cut short is simply carried out again.
+bool carryOut(const Step &step, QString *error)
+{
+    for (const QString &name : step.staged) {
+        const QString path = inFolder(name);
+        if (QFileInfo::exists(path + kStaged) && !replaceWith(path + kStaged, path, error))
+            return false;
+    }
+    for (const QString &name : step.removed)
+        if (!removeIfThere(inFolder(name), error))
+            return false;
     return removeIfThere(pendingFile(), error);
 }
 
-// What an interrupted atomic write or an older program left in the folder.
-void sweepLitter()
+enum class Outcome { Nothing, Finished, Failed };
+
+Outcome recoverLocked(QString *error)
 {
-    static const QRegularExpression litter(
-        uR"(^(list\.txt|cat\d+\.txt|pending\.json)\.\w{6}$|\.deleted$)"_s);
-    const QStringList names = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
-    for (const QString &name : names)
-        if (litter.match(name).hasMatch())
-            QFile::remove(folder() + u'/' + name);
+    if (!QFileInfo::exists(pendingFile())) {
+        sweepLitter(false);
+        return Outcome::Nothing;
+    }
+    const std::optional<Step> step = readPending();
+    if (!step) {
+        // Not a step this program wrote: set aside, with whatever it staged.
+        if (!removeIfThere(pendingFile(), error))
+            return Outcome::Failed;
+        sweepLitter(false);
+        return Outcome::Nothing;
+    }
+    if (!carryOut(*step, error))
+        return Outcome::Failed;
+    sweepLitter(false);
+    return Outcome::Finished;
 }
 
-// Overlong entries out, the list cap kept; the read counts what went.
-void trim(TextFile::Read &read)
+// The step whose failure the user was last told of, so that trying it
+// again at every use tells nothing new.
+QString &toldStep()
 {
-    read.tooLong = NameList::dropOverlong(read.entries);
-    read.leftOut = NameList::applyCap(read.entries);
+    static QString id;
+    return id;
+}
+
+QString unfinished()
+{
+    return u" Изменение будет закончено при следующем обращении к базе слов."_s;
+}
+
+// Writes the new files of a step beside the old ones, then commits it and
+// carries it out. `stage` writes the .next files it names in the step.
+bool runStep(Step step, const std::function<bool(QString *)> &stage, QString *error)
+{
+    step.id = QString::number(QRandomGenerator::global()->generate64(), 36);
+    const auto dropStaged = [&step] {
+        for (const QString &name : std::as_const(step.staged))
+            QFile::remove(inFolder(name) + kStaged);
+    };
+    QString problem;
+    if (!stage(&problem)) {
+        dropStaged();
+        if (error)
+            *error = problem + u" База слов не изменена."_s;
+        return false;
+    }
+    QSaveFile pending(pendingFile());
+    const QByteArray json = QJsonDocument(toJson(step)).toJson(QJsonDocument::Compact);
+    if (!pending.open(QIODevice::WriteOnly) || pending.write(json) != json.size() || !pending.commit()) {
+        dropStaged();
+        if (error)
+            *error = TextFile::writeError(pendingFile(), pending.errorString()) + u" База слов не изменена."_s;
+        return false;
+    }
+    // Committed: from here the base reads as the step leaves it.
+    if (!carryOut(step, &problem)) {
+        if (error)
+            *error = problem + unfinished();
+        toldStep() = step.id; // the caller tells it
+        return false;
+    }
+    return true;
+}
+
+// The number of entries of the list as written: the number the next category gets.
+int listSize(QString *error, bool *ok)
+{
+    int count = 0;
+    TextFile::FieldScanner counter(1, [&count](QByteArrayView, bool) {
+        ++count;
+        return count <= NameList::kMaxEntries;
+    });
+    *ok = !QFileInfo::exists(Paths::categoryListFile())
+          || TextFile::scanFields(Paths::categoryListFile(), counter, error);
+    return count;
 }
 
 } // namespace
@@ -159,88 +374,203 @@ bool recover(QString *error)
 {
     if (!QFileInfo::exists(folder()))
         return true;
-    sweepLitter();
+    Outcome outcome = Outcome::Failed;
+    {
+        const FolderLock lock;
+        if (!lock.held(error))
+            return false;
+        outcome = recoverLocked(error);
+    }
+    if (outcome == Outcome::Finished)
+        emit notifier().categoriesChanged();
+    return outcome != Outcome::Failed;
+}
+
+void recoverAndTell(const QString &title)
+{
     if (!QFileInfo::exists(pendingFile()))
-        return true;
-    const TextFile::Read read = TextFile::readBytes(pendingFile());
-    const QJsonObject step = QJsonDocument::fromJson(read.bytes).object();
-    if (!read.ok || step.isEmpty())
-        return removeIfThere(pendingFile(), error); // cut before its one write: nothing began
-    const bool done = carryOut(step, error);
-    emit notifier().categoriesChanged();
-    return done;
+        return; // what litter there is goes with the next change
+    QString error;
+    std::optional<Step> step;
+    Outcome outcome = Outcome::Nothing;
+    {
+        const FolderLock lock;
+        if (lock.busy())
+            return; // the other copy is carrying it on
+        if (!lock.held(&error)) {
+            outcome = Outcome::Failed;
+        } else {
+            step = readPending();
+            outcome = recoverLocked(&error);
+        }
+    }
+    if (outcome == Outcome::Finished)
+        emit notifier().categoriesChanged();
+    if (outcome != Outcome::Failed)
+        return;
+    const QString id = step ? step->id : u"-"_s;
+    if (id == toldStep())
+        return;
+    toldStep() = id;
+    DesktopServices::current().showError(title, error + unfinished());
 }
 
 TextFile::Read categories()
 {
-    recover();
-    TextFile::Read read = readOrNothing(Paths::categoryListFile());
-    trim(read);
-    return read;
+    return readBaseFile(Paths::categoryListFile(), listLimits());
 }
 
 TextFile::Read words(int category)
 {
-    recover();
-    TextFile::Read read = readOrNothing(Paths::wordFile(category));
-    trim(read);
-    return read;
+    return readBaseFile(Paths::wordFile(category), wordLimits());
 }
 
 bool saveWords(int category, const QStringList &words, QString *error)
-{
-    if (!recover(error))
-        return false;
-    return TextFile::writeLines(Paths::wordFile(category), words, error);
-}
-
-bool createCategory(const QString &name, int number, QString *error)
 {
     if (!QDir().mkpath(folder())) {
         if (error)
             *error = TextFile::writeError(folder(), u"папку не удалось создать"_s);
         return false;
     }
-    if (!recover(error))
-        return false;
-    bool ok = false;
-    const QByteArray list = listWithName(name, error, &ok);
-    if (!ok)
-        return false;
-    const QJsonObject step{{u"op"_s, u"create"_s},
-                           {u"number"_s, number},
-                           {u"list"_s, QString::fromLatin1(list.toBase64())}};
-    if (!writePending(step, error))
-        return false;
-    const bool done = carryOut(step, error);
-    emit notifier().categoriesChanged();
-    return done;
+    Outcome outcome = Outcome::Failed;
+    bool saved = false;
+    {
+        const FolderLock lock;
+        if (!lock.held(error))
+            return false;
+        outcome = recoverLocked(error);
+        saved = outcome != Outcome::Failed && TextFile::writeLines(Paths::wordFile(category), words, error);
+    }
+    if (outcome == Outcome::Finished)
+        emit notifier().categoriesChanged();
+    return saved;
 }
 
-bool deleteCategory(const QStringList &names, int number, QString *error)
+int createCategory(const QString &name, QString *error)
 {
-    if (!recover(error))
-        return false;
-    QStringList remaining = names;
-    remaining.removeAt(number);
-    QStringList lines;
-    for (const QString &name : std::as_const(remaining))
-        lines.append(listEntry(name));
-    const QJsonObject step{{u"op"_s, u"delete"_s},
-                           {u"count"_s, int(names.size())},
-                           {u"next"_s, number},
-                           {u"list"_s, QString::fromLatin1(TextFile::encodeLines(lines).toBase64())}};
-    if (!writePending(step, error))
-        return false;
-    const bool done = carryOut(step, error);
-    if (!done && error)
-        *error += u" Удаление будет закончено при следующем обращении к базе слов."_s;
-    emit notifier().categoriesChanged();
+    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return -1;
+    }
+    if (!QDir().mkpath(folder())) {
+        if (error)
+            *error = TextFile::writeError(folder(), u"папку не удалось создать"_s);
+        return -1;
+    }
+    int number = -1;
+    bool changed = false;
+    {
+        const FolderLock lock;
+        if (!lock.held(error))
+            return -1;
+        const Outcome outcome = recoverLocked(error);
+        changed = outcome == Outcome::Finished;
+        bool ok = outcome != Outcome::Failed;
+        const int count = ok ? listSize(error, &ok) : 0;
+        if (ok && count >= NameList::kMaxEntries) {
+            ok = false;
+            if (error)
+                *error = u"В базе уже %1 категорий: больше создать нельзя."_s.arg(NameList::kMaxEntries);
+        }
+        if (ok) {
+            // A list someone saved as UTF-8 stays UTF-8, or its names would
+            // read as another code page's letters.
+            const bool utf8 = TextFile::fileEncoding(Paths::categoryListFile()) == TextFile::Encoding::Utf8;
+            const QByteArray entry = utf8 ? listEntry(name).toUtf8() : Cp1251::encode(listEntry(name));
+            Step step;
+            step.staged = {listFileName(), wordFileName(count)};
+            const auto stage = [&](QString *problem) {
+                // The list as it is, its last line given its line end, and the name.
+                const QString list = Paths::categoryListFile();
+                QByteArray tail = entry + "\r\n";
+                if (endsMidLine(list))
+                    tail.prepend("\r\n");
+                return writeCopy(list, list + kStaged, tail, problem)
+                       && TextFile::createEmpty(Paths::wordFile(count) + kStaged, problem);
+            };
+            if (runStep(step, stage, error)) {
+                number = count;
+                changed = true;
+            } else {
+                changed = changed || QFileInfo::exists(pendingFile());
+            }
+        }
+    }
+    if (changed)
+        emit notifier().categoriesChanged();
+    return number;
+}
+
+bool deleteCategory(int number, const QString &name, QString *error)
+{
+    bool done = false;
+    bool changed = false;
+    {
+        const FolderLock lock;
+        if (!lock.held(error))
+            return false;
+        const Outcome outcome = recoverLocked(error);
+        changed = outcome == Outcome::Finished;
+        if (outcome == Outcome::Failed)
+            return false;
+        // Read with room for long names, since the list is written anew from
+        // what is read: a name the windows can't show still keeps its line.
+        const TextFile::Read list =
+            TextFile::readFields(Paths::categoryListFile(), {4096, NameList::kMaxEntries, true});
+        if (!list.ok) {
+            if (error)
+                *error = list.error;
+            return false;
+        }
+        if (list.leftOut > 0) {
+            if (error)
+                *error = u"В списке категорий больше %1 записей: программа не может переписать его, не потеряв "
+                         u"лишние. Категория «%2» не удалена."_s.arg(NameList::kMaxEntries).arg(name);
+            return false;
+        }
+        if (number < 0 || number >= list.entries.size() || list.entries.at(number) != name) {
+            if (error)
+                *error = u"Категория «%1» не удалена: список категорий изменился, пока окно было открыто. "
+                         u"Выберите её снова."_s.arg(name);
+            return false;
+        }
+        const int count = int(list.entries.size());
+        QStringList lines;
+        for (int i = 0; i < count; ++i)
+            if (i != number)
+                lines.append(listEntry(list.entries.at(i)));
+        Step step;
+        step.staged.append(listFileName());
+        for (int k = number; k < count - 1; ++k)
+            step.staged.append(wordFileName(k));
+        step.removed.append(wordFileName(count - 1));
+        const auto stage = [&](QString *problem) {
+            const std::optional<QByteArray> bytes = TextFile::encodeLines(lines, problem);
+            if (!bytes) {
+                *problem = TextFile::writeError(Paths::categoryListFile(), *problem);
+                return false;
+            }
+            if (!TextFile::writeBytes(Paths::categoryListFile() + kStaged, *bytes, problem))
+                return false;
+            // Word file k gets the words of k + 1, so each name keeps its own.
+            for (int k = number; k < count - 1; ++k)
+                if (!writeCopy(Paths::wordFile(k + 1), Paths::wordFile(k) + kStaged, {}, problem))
+                    return false;
+            return true;
+        };
+        done = runStep(step, stage, error);
+        changed = changed || done || QFileInfo::exists(pendingFile());
+    }
+    if (changed)
+        emit notifier().categoriesChanged();
     return done;
 }
 
 QString nameProblem(const QString &name)
 {
+    if (name.trimmed().isEmpty())
+        return u"Введите название категории."_s;
     if (name.contains(u',') || name.contains(u'"') || name.contains(u'\n') || name.contains(u'\r'))
         return u"Название категории не может содержать запятую, двойную кавычку или перевод "
                u"строки: в списке категорий они разделили бы его на части."_s;
@@ -254,17 +584,13 @@ QString storageProblem(const QString &text)
     const qsizetype at = Cp1251::firstMissing(text);
     if (at < 0)
         return {};
-    const char32_t code = text.at(at).isHighSurrogate() && at + 1 < text.size()
-                              ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
-                              : text.at(at).unicode();
-    return u"«%1» нельзя сохранить в базе слов: знак «%2» (U+%3) не помещается в кодировку "
-           u"Windows-1251 её файлов."_s
-        .arg(text, QString::fromUcs4(&code, 1), QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+    return u"«%1» нельзя сохранить в базе слов: знак %2 не помещается в кодировку Windows-1251 её файлов."_s
+        .arg(text, Cp1251::describeCharacter(text, at));
 }
 
 QString listEntry(const QString &name)
 {
-    if (name.contains(u',') || name.startsWith(u' '))
+    if (name.contains(u',') || name.startsWith(u' ') || name.endsWith(u' '))
         return u'"' + name + u'"';
     return name;
 }

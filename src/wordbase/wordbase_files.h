@@ -7,35 +7,44 @@
 #include <QStringList>
 
 // The word base on disk: baze/list.txt names the categories in order, and
-// baze/cat<N>.txt holds the words of category N.
+// baze/cat<N>.txt holds the words of category N, N counting the list's
+// entries as written (a blank line is an entry too).
 //
-// Creating and deleting a category touch several files. Each is one
-// recoverable step: what is to be done is written first, in one atomic
-// write, to baze/pending.json, and carried out from there; a program killed
-// part way finishes the step the next time the word base is used, so every
-// category keeps its own words and no stray file is left.
+// Creating and deleting a category change several files. Each change is one
+// step: its new files are first written beside the old ones (name.next), and
+// only then is the step committed by one atomic write of baze/pending.json,
+// after which the new files take the old ones' places. A step that can't be
+// written leaves the base as it stood; a committed step cut short (a kill, a
+// failing rename) is finished at the next use. A lock file in baze/ keeps
+// two copies of the program from changing the base at once.
 namespace WordBase {
 
-// A missing word base reads as no categories, a missing word file as no words.
-// Entries beyond the list cap, and overlong words, are left out and counted.
+// Category N is entry N of the list: a blank line, or a name too long to
+// keep, stays an empty entry so that every later one keeps its word file.
+// Entries beyond the list cap are left out and counted; overlong words too.
+// A read changes nothing and announces nothing; while a committed step waits
+// to be finished, it reads the base as that step leaves it.
 TextFile::Read categories();
 TextFile::Read words(int category);
 
 bool saveWords(int category, const QStringList &words, QString *error);
 
-// Empties (or creates) the word file of the new last category, then adds its
-// name to the category list; makes the folder when there is none.
-bool createCategory(const QString &name, int number, QString *error);
+// Adds a category at the end of the list, with an empty word file; makes
+// the folder when there is none. Its number, or -1 with `error`.
+int createCategory(const QString &name, QString *error);
 
-// Deletes category `number` of `names` and moves every later word file down
-// by one, so each remaining name keeps its words; then rewrites the category
-// list. Nothing changes when the step can't be begun; a step that breaks off
-// is finished later.
-bool deleteCategory(const QStringList &names, int number, QString *error);
+// Deletes category `number`, provided the list still names it `name`, and
+// moves every later category's words down by one with it.
+bool deleteCategory(int number, const QString &name, QString *error);
 
-// Finishes a create or delete that was cut short, and clears away what an
-// interrupted write left behind. Every function above calls it first.
+// Finishes a committed step and clears away what an interrupted write left.
+// Every change above calls it first; it announces a change when it finished
+// a step.
 bool recover(QString *error = nullptr);
+
+// The same for a window as it opens: a step that can't be finished is told
+// to the user once, however often it is tried again.
+void recoverAndTell(const QString &title);
 
 // Why a text can't be a category name (empty when it can): the list file
 // splits entries at commas, quotes and line ends, which would pair later
@@ -47,10 +56,11 @@ QString nameProblem(const QString &name);
 QString storageProblem(const QString &text);
 
 // The list file's line for a name: in double quotes when it holds a comma
-// or starts with a space, so that it reads back as one name.
+// or starts or ends with a space, so that it reads back as the same name.
 QString listEntry(const QString &name);
 
-// Tells whoever shows the category list that it changed.
+// Tells whoever shows the category list that it changed. Only a change
+// sends it, never a read, so a slot may read the base again safely.
 class Notifier : public QObject
 {
     Q_OBJECT

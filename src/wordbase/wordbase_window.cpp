@@ -103,7 +103,20 @@ WordBaseWindow::WordBaseWindow(QWidget *parent)
     connect(mnuExit, &QAction::triggered, this, &WordBaseWindow::closeWindow);
     m_menuBar = {file->menuAction()};
 
+    // A change cut short is finished before anything is listed.
+    WordBase::recoverAndTell(kTitle);
     loadCategories();
+}
+
+void WordBaseWindow::fillCategories(QComboBox *box, const QStringList &entries)
+{
+    // Each item carries its place in the list file, which names its word
+    // file; a blank place is not shown but keeps its number.
+    box->clear();
+    for (int i = 0; i < entries.size(); ++i)
+        if (!entries.at(i).isEmpty())
+            box->addItem(entries.at(i), i);
+    box->setCurrentIndex(-1);
 }
 
 QList<QAction *> WordBaseWindow::menuBarActions() const
@@ -120,8 +133,7 @@ void WordBaseWindow::loadCategories()
         tell(read.error);
         return;
     }
-    Combo1->addItems(read.entries);
-    Combo1->setCurrentIndex(-1);
+    fillCategories(Combo1, read.entries);
     NameList::tellLeftOut(kTitle, read.leftOut);
 }
 
@@ -160,9 +172,9 @@ int WordBaseWindow::namedCategory()
 
 void WordBaseWindow::openCategory()
 {
-    const int category = namedCategory();
-    if (category >= 0)
-        loadWords(category);
+    const int index = namedCategory();
+    if (index >= 0)
+        loadWords(Combo1->itemData(index).toInt());
 }
 
 bool WordBaseWindow::acceptWord(const QString &word)
@@ -203,45 +215,37 @@ void WordBaseWindow::deleteWord()
 void WordBaseWindow::createCategory()
 {
     const QString name = Combo1->currentText();
-    if (const QString problem = WordBase::nameProblem(name); !problem.isEmpty()) {
-        tell(problem);
-        return;
-    }
-    if (Combo1->count() >= NameList::kMaxEntries) {
-        tell(u"В базе уже %1 категорий: больше создать нельзя."_s.arg(NameList::kMaxEntries));
-        return;
-    }
-    const int number = Combo1->count();
     QString error;
-    if (!WordBase::createCategory(name, number, &error)) {
+    const int number = WordBase::createCategory(name, &error);
+    if (number < 0) {
         tell(error);
         return;
     }
-    Combo1->addItem(name);
-    Combo1->setCurrentIndex(number);
+    Combo1->addItem(name, number);
+    Combo1->setCurrentIndex(Combo1->count() - 1);
     List1->clear();
 }
 
 void WordBaseWindow::deleteCategory()
 {
-    const int number = namedCategory();
-    if (number < 0)
+    const int index = namedCategory();
+    if (index < 0)
         return;
-    const QString name = Combo1->itemText(number);
+    const QString name = Combo1->itemText(index);
+    const int number = Combo1->itemData(index).toInt();
     const int count = int(WordBase::words(number).entries.size());
     if (!DesktopServices::current().askYesNo(
             kTitle, u"Удалить категорию «%1» и %2?"_s.arg(name, wordCount(count))))
         return;
-    QStringList names;
-    for (int i = 0; i < Combo1->count(); ++i)
-        names.append(Combo1->itemText(i));
+    const QStringList before = WordBase::categories().entries;
     QString error;
-    const bool done = WordBase::deleteCategory(names, number, &error);
-    if (!done)
+    if (!WordBase::deleteCategory(number, name, &error)) {
         tell(error);
-    if (!done && WordBase::categories().entries == names)
-        return; // nothing began
-    Combo1->removeItem(number);
+        if (WordBase::categories().entries == before)
+            return; // nothing began
+    }
+    // Every later category moved down by one: the list is read anew.
+    loadCategories();
     Combo1->setCurrentIndex(Combo1->count() > 0 ? 0 : -1);
     if (Combo1->count() == 0)
         Combo1->setEditText({});
@@ -252,11 +256,11 @@ void WordBaseWindow::deleteCategory()
 
 void WordBaseWindow::saveWords()
 {
-    const int number = namedCategory();
-    if (number < 0)
+    const int index = namedCategory();
+    if (index < 0)
         return;
     QString error;
-    if (!WordBase::saveWords(number, List1->names(), &error)) {
+    if (!WordBase::saveWords(Combo1->itemData(index).toInt(), List1->names(), &error)) {
         tell(error);
         return;
     }

@@ -38,6 +38,10 @@ public:
     // "её 1 слово", "её 3 слова", "её 5 слов".
     static QString wordCount(int count);
 
+    // Lists the categories of the word base in a box, each item's data its
+    // number (its place in the list file), nothing selected.
+    static void fillCategories(QComboBox *box, const QStringList &entries);
+
     QLabel *Label1;
     QLabel *Label2;
     QLabel *Label3;
@@ -58,8 +62,8 @@ public:
 
 private:
     void loadCategories();
-    // The category named in the box; -1, with a word to the user, when the
-    // box names none of the list.
+    // The item of the category named in the box (its data is the category's
+    // number); -1, with a word to the user, when the box names none of the list.
     int namedCategory();
     // Whether a word can be kept in the word base; the user is told why not.
     bool acceptWord(const QString &word);

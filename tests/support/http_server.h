@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // A small HTTP server on 127.0.0.1 for tests: each path gets a canned
 // answer, sent at once, after a delay, or never.
@@ -51,11 +52,9 @@ public:
 private:
     void serve(QTcpSocket *socket)
     {
-        auto *buffer = new QByteArray;
-        connect(socket, &QTcpSocket::disconnected, socket, [socket, buffer] {
-            delete buffer;
-            socket->deleteLater();
-        });
+        // Owned by the connections, which go with the socket however it ends.
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
             buffer->append(socket->readAll());
             const qsizetype end = buffer->indexOf("\r\n\r\n");
@@ -105,11 +104,10 @@ private:
                 if (answer.trickleMs > 0) {
                     guard->write(head);
                     auto *timer = new QTimer(guard);
-                    auto *sent = new qsizetype(0);
+                    auto sent = std::make_shared<qsizetype>(0);
                     connect(timer, &QTimer::timeout, guard, [guard, timer, sent, answer] {
                         if (*sent >= answer.body.size()) {
                             timer->stop();
-                            delete sent;
                             guard->disconnectFromHost();
                             return;
                         }

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
@@ -18,15 +20,19 @@ int main(int argc, char *argv[])
         return 2;
     Paths::setProgramFolder(args.at(1));
     QRandomGenerator random(args.at(2).toUInt());
+    // The test's kill is timed from here, so it always lands in the work,
+    // however slowly the program started.
+    std::printf("started\n");
+    std::fflush(stdout);
     for (quint32 n = random.generate() % 100000;; ++n) {
         const QStringList names = WordBase::categories().entries;
         if (names.size() > 2) {
             const int doomed = int(random.bounded(quint32(names.size())));
-            WordBase::deleteCategory(names, doomed, nullptr);
+            WordBase::deleteCategory(doomed, names.at(doomed), nullptr);
         }
         const QString name = u"K%1-%2"_s.arg(args.at(2)).arg(n);
-        const int number = int(WordBase::categories().entries.size());
-        if (WordBase::createCategory(name, number, nullptr))
+        const int number = WordBase::createCategory(name, nullptr);
+        if (number >= 0)
             WordBase::saveWords(number, {name + u"-1"_s, name + u"-2"_s}, nullptr);
     }
 }

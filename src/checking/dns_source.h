@@ -1,0 +1,39 @@
+#pragma once
+
+#include "checking/check_source.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QPointer>
+
+class QDnsLookup;
+
+// The DNS as a source: a name with name servers is delegated, so someone
+// holds it; no delegation proves nothing about who may register it, so the
+// DNS never makes a name free. Many lookups go at once, each with a short
+// deadline, through the system's resolver unless another is given.
+class DnsSource final : public CheckSource
+{
+    Q_OBJECT
+public:
+    DnsSource(Clock &clock, QObject *parent);
+    ~DnsSource() override;
+
+    static Info defaultInfo();
+    static QString delegatedWords(); // the start of the evidence on a delegated name
+
+    // The resolver to ask ("" or an address that does not parse: the system's).
+    void setResolver(const QString &address);
+    QHostAddress resolver() const { return m_resolver; }
+
+    static constexpr int kInFlight = 64;
+    static constexpr int kDeadlineMs = 3000;
+
+protected:
+    void send(quint64 token, const QString &aceName) override;
+    void cancel(quint64 token) override;
+
+private:
+    QHostAddress m_resolver;
+    QHash<quint64, QPointer<QDnsLookup>> m_lookups;
+};
