@@ -45,7 +45,10 @@ struct Run
 class BaseWorkspace final : public Workspace
 {
 public:
-    QStringList baseWords() const override { return WordBase::words(0).entries; }
+    QStringList baseWords() const override
+    {
+        return WordBase::words(int(WordBase::categories().entries.indexOf(u"Цвета"_s))).entries;
+    }
     void selectLastBaseWord() override {}
     bool loadBaseCategory(int) override { return true; }
     void handOff(const QStringList &) override {}
@@ -267,6 +270,9 @@ private slots:
                                         << QStringList{u"a.ru"_s, u"b.ru"_s, u"c.ru"_s};
         QTest::newRow("standard input as -f -") << QByteArray("a.ru") << QStringList{u"-f"_s, u"-"_s}
                                                 << QStringList{u"a.ru"_s};
+        QTest::newRow("a pipe by its path") << QByteArray("\xEF\xBB\xBF" "a.ru,\xD0\xBF\xD1\x80.\xD1\x80\xD1\x84")
+                                            << QStringList{u"-f"_s, u"/dev/stdin"_s}
+                                            << QStringList{u"a.ru"_s, u"пр.рф"_s};
         QTest::newRow("zones added to given names")
             << QByteArray("shop") << QStringList{u"-z"_s, u"com,ru"_s, u"-f"_s, u"FILE"_s, u"mail"_s}
             << QStringList{u"mail.ru"_s, u"mail.com"_s, u"shop.ru"_s, u"shop.com"_s};
@@ -314,8 +320,9 @@ private slots:
         QFETCH(QString, zones);
         QFETCH(QString, length);
         QString error;
-        QVERIFY2(WordBase::createCategory(u"Цвета"_s, 0, &error), qPrintable(error));
-        QVERIFY2(WordBase::saveWords(0, {u"red"_s, u"blue"_s, u"green"_s}, &error), qPrintable(error));
+        const int category = WordBase::createCategory(u"Цвета"_s, &error);
+        QVERIFY2(category >= 0, qPrintable(error));
+        QVERIFY2(WordBase::saveWords(category, {u"red"_s, u"blue"_s, u"green"_s}, &error), qPrintable(error));
 
         BaseWorkspace workspace;
         SelectionWindow window(&workspace);

@@ -22,9 +22,12 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <csignal>
+#include <list>
 #include <cstdio>
 #include <optional>
 
@@ -323,6 +326,24 @@ QStringList formed(const Options &o)
     return names;
 }
 
+// Copies a stream (standard input, a pipe) into a temporary file, a piece at
+// a time: a file's encoding is decided from the whole of it before it is read.
+bool keepStream(QFile &in, QTemporaryFile &file)
+{
+    if (!file.open())
+        return false;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(chunk.data(), chunk.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return file.flush();
+        if (file.write(chunk.constData(), n) != n)
+            return false;
+    }
+}
+
 // Names given as they are: from the arguments, the files and standard input,
 // read as the import reads them, the marked zones added when there are any.
 QStringList given(const Options &o)
@@ -349,13 +370,24 @@ QStringList given(const Options &o)
         names = ListFiles::withZones(names, *zones);
     int tooLong = 0;
     int leftOut = 0;
+    std::list<QTemporaryFile> streams;
     for (const QString &file : std::as_const(files)) {
-        const QString path = file == u"-"_s ? u"/dev/stdin"_s : file;
+        QString path = file;
+        const QFileInfo info(file);
+        if (file == u"-"_s || (info.exists() && !info.isFile() && !info.isDir())) {
+            QFile in;
+            const bool opened = file == u"-"_s ? in.open(STDIN_FILENO, QIODevice::ReadOnly)
+                                               : (in.setFileName(file), in.open(QIODevice::ReadOnly));
+            if (!opened || !keepStream(in, streams.emplace_back()))
+                throw BadInput{file == u"-"_s ? u"стандартный ввод не читается"_s
+                                              : u"«%1» не читается: %2"_s.arg(file, in.errorString())};
+            path = streams.back().fileName();
+        }
         QString error;
         const std::optional<ListFiles::Imported> read =
             ListFiles::readNames(path, zones ? &*zones : nullptr, NameList::kMaxEntries - int(names.size()), &error);
         if (!read)
-            throw BadInput{file == u"-"_s ? u"стандартный ввод не читается: %1"_s.arg(error) : error};
+            throw BadInput{error};
         names += read->names;
         tooLong += read->tooLong;
         leftOut += read->leftOut;
