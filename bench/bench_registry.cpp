@@ -36,6 +36,16 @@ QStringList sevenZones(int keywords)
     return names;
 }
 
+// The registries alone, with or without the DNS before them.
+void registryOnly(CheckEngine &engine, bool dnsFirst, const QString &resolver = {})
+{
+    CheckSettings settings;
+    settings.mode = CheckSettings::RegistryOnly;
+    settings.dnsFirst = dnsFirst;
+    settings.resolver = resolver;
+    engine.setSettings(settings);
+}
+
 CheckSource::Info fast(const QString &id, const QStringList &zones)
 {
     CheckSource::Info info = FakeSource::info(id, zones);
@@ -72,10 +82,7 @@ int main(int argc, char *argv[])
             new WhoisSource(fast(u"ru"_s, {u".ru"_s, u".su"_s}), u"127.0.0.1"_s, whois.port(), clock, &owner)};
         CheckEngine engine(clock);
         engine.setSources(sources);
-        CheckSettings settings;
-        settings.mode = CheckSettings::RegistryOnly;
-        settings.dnsFirst = false;
-        engine.setSettings(settings);
+        registryOnly(engine, false);
         engine.model(List::Candidates)->reset(names);
         QElapsedTimer timer;
         timer.start();
@@ -105,10 +112,7 @@ int main(int argc, char *argv[])
         }
         CheckEngine engine(clock);
         engine.setSources(stand);
-        CheckSettings settings;
-        settings.mode = CheckSettings::RegistryOnly;
-        settings.dnsFirst = false;
-        engine.setSettings(settings);
+        registryOnly(engine, false);
         engine.model(List::Candidates)->reset(names);
         const qint64 start = clock.now();
         engine.press();
@@ -165,10 +169,7 @@ int main(int argc, char *argv[])
             QObject owner;
             CheckEngine engine(clock);
             engine.setSources(registries(clock, &owner));
-            CheckSettings settings;
-            settings.mode = CheckSettings::RegistryOnly;
-            settings.dnsFirst = false;
-            engine.setSettings(settings);
+            registryOnly(engine, false);
             engine.model(List::Candidates)->reset(rest);
             engine.press();
             alone = runOn(engine, clock);
@@ -181,11 +182,7 @@ int main(int argc, char *argv[])
         auto *dns = new DnsSource(dnsClock, &owner);
         CheckEngine engine(clock);
         engine.setSources(QList<CheckSource *>{dns} + registries(clock, &owner));
-        CheckSettings settings;
-        settings.mode = CheckSettings::RegistryOnly;
-        settings.dnsFirst = true;
-        settings.resolver = server.address();
-        engine.setSettings(settings);
+        registryOnly(engine, true, server.address());
         engine.model(List::Candidates)->reset(names);
         QElapsedTimer timer;
         timer.start();

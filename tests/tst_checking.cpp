@@ -10,6 +10,7 @@
 #include "support/fake_browser.h"
 #include "support/fake_source.h"
 #include "support/fake_notices.h"
+#include "support/focus.h"
 #include "checking/check_settings.h"
 #include "support/fake_desktop.h"
 #include "support/web_test_main.h"
@@ -289,13 +290,7 @@ private slots:
         w->timerPodbor->setInterval(10);
         w->List1->setNames({u"a.ru"_s, u"b.ru"_s, u"c.ru"_s});
         FakeNotices notices;
-        // The user is in another program while the run goes on.
-        auto *other = new QWidget;
-        other->show();
-        other->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(other));
-        delete other;
-        QTRY_VERIFY(!QGuiApplication::focusWindow());
+        leaveForAnotherProgram(); // the user is elsewhere while the run goes on
         press();
         // The rows take turns, each at its own pace.
         QCOMPARE(browser->visits, QStringList{u"http://r0/?q=a.ru"_s});

@@ -53,7 +53,7 @@ private slots:
                                      }
                                      return told.size() >= 25;
                                  }()),
-                                 30000);
+                                 120000); // a sanitizer build is slow
         child.kill(); // SIGKILL: no chance to tidy up
         QVERIFY(child.waitForFinished());
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);

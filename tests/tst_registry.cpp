@@ -207,7 +207,8 @@ private slots:
                 return "domain:        " + query.toUpper() + "\nstate: REGISTERED\n";
             return "No entries found for the selected source(s).\n";
         });
-        const QList<CheckSource *> made = Registries::make({}, u"127.0.0.1"_s, whois.port(), *new FakeClock, this);
+        FakeClock still;
+        const QList<CheckSource *> made = Registries::make({}, u"127.0.0.1"_s, whois.port(), still, this);
         QCOMPARE(made.size(), 1);
         QVERIFY(made.first()->serves(u"xn--e1afmkfd.xn--p1ai"_s)); // рф at the server of ru and su
         QTimer timer;

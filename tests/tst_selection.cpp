@@ -7,6 +7,7 @@
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
+#include "support/focus.h"
 #include "support/fake_notices.h"
 #include "support/program_folder.h"
 
@@ -60,17 +61,6 @@ class TestSelection : public QObject
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(list->viewport(), &event);
         return list->openMenu();
-    }
-
-    // The program has windows, none of them active: the user is in another program.
-    static void leaveForAnotherProgram()
-    {
-        auto *other = new QWidget;
-        other->show();
-        other->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(other));
-        delete other;
-        QTRY_VERIFY(!QGuiApplication::focusWindow());
     }
 
     // Two services with addresses of their own, so the test sees which one

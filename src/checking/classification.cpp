@@ -58,7 +58,11 @@ QStringList formsOf(const QString &name)
     const QString ace = QString::fromLatin1(QUrl::toAce(name)).toLower();
     if (!ace.isEmpty() && !forms.contains(ace))
         forms.append(ace);
-    const QString unicode = QUrl::fromAce(name.toLatin1(), QUrl::IgnoreIDNWhitelist).toLower();
+    // Only an ASCII name has a Unicode form to find: a Unicode one is its own.
+    bool ascii = true;
+    for (QChar c : name)
+        ascii = ascii && c.unicode() < 0x80;
+    const QString unicode = ascii ? QUrl::fromAce(name.toLatin1(), QUrl::IgnoreIDNWhitelist).toLower() : QString();
     if (!unicode.isEmpty() && !forms.contains(unicode))
         forms.append(unicode);
     return forms;
