@@ -8,12 +8,12 @@ prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 id=org.tarvelin.Tarvelin
-for f in bin/tarvelin share/tarvelin/baze/list.txt share/tarvelin/temp/up.htm share/tarvelin/temp/p20.jpg \
+for f in bin/tarvelin bin/tarvelin-check share/tarvelin/baze/list.txt share/tarvelin/temp/up.htm share/tarvelin/temp/p20.jpg \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
          share/icons/hicolor/64x64/apps/$id.png share/icons/hicolor/128x128/apps/$id.png \
          share/icons/hicolor/256x256/apps/$id.png share/doc/tarvelin/copyright share/doc/tarvelin/changelog.gz \
-         share/man/man1/tarvelin.1.gz; do
+         share/man/man1/tarvelin.1.gz share/man/man1/tarvelin-check.1.gz; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 # The report viewer is a module of its own, found from the program's folder;

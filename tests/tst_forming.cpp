@@ -169,6 +169,12 @@ private slots:
                  (QStringList{u"yozhshop.ru"_s, u"shopyozh.ru"_s, u"ezhshop.ru"_s, u"shopezh.ru"_s}));
         for (const QString &name : std::as_const(result.names))
             QVERIFY2(!Transliteration::hasCyrillic(name), qPrintable(name));
+
+        // A keyword every scheme spells alike is still spelt in Latin.
+        input = {};
+        input.key1 = u"тест"_s;
+        input.zones[0] = true;
+        QCOMPARE(Forming::formNames(input).names, QStringList{u"test.ru"_s});
     }
 
     void namesLongerThanADomainNameAreLeftOut()

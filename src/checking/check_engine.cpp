@@ -28,16 +28,6 @@ Role roleOf(Step step)
     }
 }
 
-// The sources whose word settled a name, for the journal and the table.
-QString deciders(const QList<VerdictRules::Evidence> &evidence)
-{
-    QStringList names;
-    for (const VerdictRules::Evidence &e : evidence)
-        if ((e.kind == Answer::Taken || e.kind == Answer::Free || e.kind == Answer::Broken) && !names.contains(e.source))
-            names.append(e.source);
-    return names.join(u" + "_s);
-}
-
 } // namespace
 
 CheckEngine::CheckEngine(Clock &clock, QObject *parent)
@@ -413,6 +403,7 @@ void CheckEngine::settle(Track &found, const Decision &decision)
 
     if (decision.kind == Decision::Stays) {
         candidates->setTip(name, evidence);
+        emit nameSettled(name, std::nullopt, evidence, track.evidence);
         return;
     }
     const Outcome outcome = decision.kind == Decision::Taken  ? Outcome::Taken
@@ -426,8 +417,9 @@ void CheckEngine::settle(Track &found, const Decision &decision)
         QString reason = evidence;
         reason.replace(u'\n', u"; "_s);
         m_journal->verdict({name, outcome, leaves ? position : -1, -1, 0, reason,
-                            QDateTime::currentMSecsSinceEpoch(), deciders(track.evidence)});
+                            QDateTime::currentMSecsSinceEpoch(), VerdictRules::deciders(track.evidence)});
     }
+    emit nameSettled(name, outcome, evidence, track.evidence);
     if (decision.recheckPages)
         for (const VerdictRules::Evidence &e : track.evidence)
             if (e.role == Role::Page && e.kind == Answer::Free)

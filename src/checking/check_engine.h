@@ -102,6 +102,11 @@ signals:
     void pageRead(); // a page's markup has been read (lastMarkup)
     // A verdict on one of the user's names, given and written to the journal.
     void verdictGiven(const QString &name, Classification::Outcome outcome);
+    // Every name the run settles, with what each source said of it (`text` as
+    // its tooltip says it): no outcome when the run could not decide it and it
+    // stays a candidate.
+    void nameSettled(const QString &name, std::optional<Classification::Outcome> outcome, const QString &text,
+                     const QList<VerdictRules::Evidence> &evidence);
     // Something the user should know during a run, for the label.
     void notice(const QString &text);
     // A run came to its end (not a stop): how many names it sorted.

@@ -134,6 +134,15 @@ Decision decide(const Input &input)
     }
 }
 
+QString deciders(const QList<Evidence> &evidence)
+{
+    QStringList names;
+    for (const Evidence &e : evidence)
+        if ((e.kind == Answer::Taken || e.kind == Answer::Free || e.kind == Answer::Broken) && !names.contains(e.source))
+            names.append(e.source);
+    return names.join(u" + "_s);
+}
+
 QString describe(const QList<Evidence> &evidence)
 {
     QStringList lines;

@@ -55,6 +55,9 @@ inline constexpr int kRegistryTries = 3;
 
 Decision decide(const Input &input);
 
+// The sources whose word settled a name, joined by " + ".
+QString deciders(const QList<Evidence> &evidence);
+
 // The evidence in words, one line each, for a tooltip.
 QString describe(const QList<Evidence> &evidence);
 

@@ -8,31 +8,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Used before main() installs the real services: tells on the error stream
-// and answers every question with "cancelled".
-class QuietDesktop final : public DesktopServices
-{
-public:
-    void showError(const QString &title, const QString &text) override { tell(title, text); }
-    void showInformation(const QString &title, const QString &text) override { tell(title, text); }
-    QString askOpenFile(const QString &, const QString &) override { return {}; }
-    QString askSaveFile(const QString &, const QString &) override { return {}; }
-    void openUrl(const QUrl &) override {}
-    bool askYesNo(const QString &, const QString &) override { return false; }
-
-private:
-    static void tell(const QString &title, const QString &text)
-    {
-        std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(),
-                     text.toLocal8Bit().constData());
-    }
-};
-
-using Slot = ServiceSlot<DesktopServices, QuietDesktop>;
+// Before main() installs the real services, messages go to the error stream.
+using Slot = ServiceSlot<DesktopServices, ErrorStreamDesktop>;
 
 } // namespace
 
 DesktopServices::~DesktopServices() = default;
+
+void ErrorStreamDesktop::tell(const QString &title, const QString &text)
+{
+    std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+}
 
 DesktopServices &DesktopServices::current()
 {

@@ -27,6 +27,23 @@ public:
     static void install(DesktopServices *services);
 };
 
+// Services for a program without windows: every message goes to the error
+// stream, every question is answered with "cancelled" or "no", nothing opens.
+class ErrorStreamDesktop : public DesktopServices
+{
+public:
+    void showError(const QString &title, const QString &text) override { tell(title, text); }
+    void showInformation(const QString &title, const QString &text) override { tell(title, text); }
+    QString askOpenFile(const QString &, const QString &) override { return {}; }
+    QString askSaveFile(const QString &, const QString &) override { return {}; }
+    void openUrl(const QUrl &) override {}
+    bool askYesNo(const QString &, const QString &) override { return false; }
+
+protected:
+    // One message, as "title: text".
+    virtual void tell(const QString &title, const QString &text);
+};
+
 // The filter every list file dialog of the program offers: "Текстовые
 // файлы (*.txt)" and "Все файлы (*.*)", the latter matching every file.
 QString textFileFilter();

@@ -139,17 +139,26 @@ QString csvField(const QString &text)
     return u'"' + quoted + u'"';
 }
 
+QString csvHeader()
+{
+    return u"Имя;Статус;Рейтинг;Проверено;Источник;Причина\r\n"_s;
+}
+
+QString csvRow(const ResultRow &row)
+{
+    const QStringList fields{row.name, row.status, QString::number(row.rating), row.checkedAt, row.source,
+                             row.reason};
+    QStringList quoted;
+    for (const QString &field : fields)
+        quoted.append(csvField(field));
+    return quoted.join(u';') + u"\r\n"_s;
+}
+
 QByteArray csv(const QList<ResultRow> &rows)
 {
-    QString text = u"Имя;Статус;Рейтинг;Проверено;Источник;Причина\r\n"_s;
-    for (const ResultRow &row : rows) {
-        const QStringList fields{row.name, row.status, QString::number(row.rating), row.checkedAt, row.source,
-                                 row.reason};
-        QStringList quoted;
-        for (const QString &field : fields)
-            quoted.append(csvField(field));
-        text += quoted.join(u';') + u"\r\n"_s;
-    }
+    QString text = csvHeader();
+    for (const ResultRow &row : rows)
+        text += csvRow(row);
     return "\xEF\xBB\xBF" + text.toUtf8();
 }
 

@@ -49,6 +49,9 @@ struct ResultRow
 // order mark, ";" between fields, fields quoted as RFC 4180 says, CR LF after
 // every row, the first row naming the columns.
 QByteArray csv(const QList<ResultRow> &rows);
+// The same table a row at a time, for a stream: the first row, then each row.
+QString csvHeader();
+QString csvRow(const ResultRow &row);
 QString csvField(const QString &text);
 QString importTitle();
 

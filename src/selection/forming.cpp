@@ -108,8 +108,13 @@ Result formNames(const Input &in)
     // after another, the first keyword's spellings leading.
     const QStringList firsts = Transliteration::spellings(in.key1);
     const QStringList seconds = Transliteration::spellings(in.key2);
-    if (firsts.size() == 1 && seconds.size() == 1)
-        return formLatin(in, NameList::kMaxEntries);
+    if (firsts.size() == 1 && seconds.size() == 1) {
+        // One spelling each: still the Latin one ("тест" is "test" in every scheme).
+        Input spelt = in;
+        spelt.key1 = firsts.constFirst();
+        spelt.key2 = seconds.constFirst();
+        return formLatin(spelt, NameList::kMaxEntries);
+    }
     Result all;
     int pairs = 0;
     for (const QString &first : firsts) {

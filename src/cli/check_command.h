@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+class CheckSource;
+class Clock;
+class QObject;
+
+// The command-line checker: names from its arguments, a file, standard input
+// or formed from keywords, checked by the same engine, sources, settings and
+// run journal as the selection window, each verdict printed as it is given.
+namespace CheckCommand {
+
+// Exit statuses: every name decided, some not, bad input.
+inline constexpr int kAllDecided = 0;
+inline constexpr int kSomeUndecided = 1;
+inline constexpr int kBadInput = 2;
+
+// The sources a run asks, made as children of `parent`.
+using SourceMaker = std::function<QList<CheckSource *>(Clock &clock, QObject *parent)>;
+
+// Runs the command on its arguments (the program's name left out) under a
+// QCoreApplication, with the program folder already decided; returns the
+// exit status. The run's clock ticks every `intervalMs`, as the window's does.
+int run(const QStringList &arguments, const SourceMaker &makeSources, int intervalMs = 900);
+
+QString usage();
+
+} // namespace CheckCommand

@@ -1,0 +1,35 @@
+// tarvelin-check: the command-line checker. No window, no display: the
+// core's engine and sources under a QCoreApplication.
+#include "checking/network_browser.h"
+#include "checking/page_source.h"
+#include "checking/registrar_table.h"
+#include "checking/registries.h"
+#include "cli/check_command.h"
+#include "cli/environment_proxies.h"
+#include "common/paths.h"
+
+#include <QCoreApplication>
+#include <QNetworkProxyFactory>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvelin"));
+    // The proxies of the environment, as every command-line tool takes them.
+    QNetworkProxyFactory::setApplicationProxyFactory(new EnvironmentProxies);
+
+    // The same program folder as the window: beside it when run from where
+    // it was built, the user's data folder when installed.
+    QString error;
+    if (!Paths::prepare(Paths::layout(), &error))
+        std::fprintf(stderr, "tarvelin-check: %s\n", error.toUtf8().constData());
+
+    return CheckCommand::run(QCoreApplication::arguments().mid(1), [](Clock &clock, QObject *parent) {
+        QList<CheckSource *> sources = PageSource::forTable(
+            RegistrarTable::shared(), [] { return new NetworkBrowser; }, clock, parent);
+        sources += Registries::make(clock, parent);
+        return sources;
+    });
+}
