@@ -52,6 +52,13 @@ QString CheckEngine::pagesGoneNotice()
     return u"Страницы регистраторов не отвечают: проверка по реестрам"_s;
 }
 
+void CheckEngine::setJournal(RunJournal *journal)
+{
+    m_journal = journal;
+    if (m_inRun && m_journal && !m_journal->hasOpenRun())
+        m_journal->begin(state());
+}
+
 void CheckEngine::setSources(const QList<CheckSource *> &sources)
 {
     for (CheckSource *source : std::as_const(m_sources))

@@ -46,7 +46,8 @@ public:
 
     void setHost(Host *host) { m_host = host; }
     // The journal verdicts go to; the engine does not own it.
-    void setJournal(RunJournal *journal) { m_journal = journal; }
+    // One given during a run records from then on, with the lists as they stand.
+    void setJournal(RunJournal *journal);
     RunJournal *journal() const { return m_journal; }
     // The sources it asks; the engine does not own them. Takes effect at the
     // next start.

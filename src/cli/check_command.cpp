@@ -541,17 +541,26 @@ int check(const Options &o, const QStringList &names, const SourceMaker &makeSou
     timer.setInterval(intervalMs);
     TimerClock clock(timer);
     QObject sourceOwner;
-    RunJournal journal(Paths::journalFile());
-    if (!journal.setAside().isEmpty())
-        console.err(u"Журнал подбора не читался (%1). Он сохранён как %2, начат новый журнал."_s.arg(
-            journal.error(), QDir::toNativeSeparators(journal.setAside())));
-    else if (!journal.isOpen())
-        console.err(u"Журнал подбора не открывается (%1): прерванный подбор нельзя будет продолжить."_s.arg(
-            journal.error()));
+    // The journal opens when it is first needed: before a run that carries
+    // on an interrupted one, else right after the first questions are out,
+    // so opening it costs the first answer nothing.
+    std::optional<RunJournal> journal;
+    auto openJournal = [&] {
+        journal.emplace(Paths::journalFile());
+        if (!journal->setAside().isEmpty())
+            console.err(u"Журнал подбора не читался (%1). Он сохранён как %2, начат новый журнал."_s.arg(
+                journal->error(), QDir::toNativeSeparators(journal->setAside())));
+        else if (!journal->isOpen())
+            console.err(u"Журнал подбора не открывается (%1): прерванный подбор нельзя будет продолжить."_s.arg(
+                journal->error()));
+    };
 
     CheckEngine engine(clock);
     QObject::connect(&timer, &QTimer::timeout, &engine, &CheckEngine::tick);
-    engine.setJournal(&journal);
+    if (o.resume) {
+        openJournal();
+        engine.setJournal(&*journal);
+    }
     CheckSettings settings = CheckSettings::load();
     if (o.mode)
         settings.mode = *o.mode;
@@ -568,7 +577,7 @@ int check(const Options &o, const QStringList &names, const SourceMaker &makeSou
             console.err(kProgram + u": прерванного подбора нет, продолжать нечего"_s);
             return kBadInput;
         }
-        earlier = journalled(journal);
+        earlier = journalled(*journal);
         engine.restore(*state);
         shown = engine.names(CheckEngine::List::Candidates) + state->results.free + state->results.taken
                 + state->results.failed;
@@ -621,9 +630,14 @@ int check(const Options &o, const QStringList &names, const SourceMaker &makeSou
 
     if (engine.model(CheckEngine::List::Candidates)->count() > 0) {
         engine.press();
+        if (!journal) {
+            openJournal();
+            engine.setJournal(&*journal);
+        }
         if (engine.running())
             loop.exec();
     }
+    engine.setJournal(nullptr);
     console.endProgress();
     if (interrupted) {
         // The run stays open in the journal: nothing is finished, so it can be taken up.
