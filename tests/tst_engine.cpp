@@ -9,6 +9,7 @@
 #include "checking/page_source.h"
 #include "checking/registrar_table.h"
 #include "checking/run_journal.h"
+#include "checking/time_left.h"
 #include "checking/verdict_rules.h"
 #include "common/cp1251.h"
 #include "common/name_list.h"
@@ -322,6 +323,7 @@ private slots:
         bad("no zone", u"example"_s, u"недопустимое имя: нет зоны"_s);
         bad("empty label", u".ru"_s, u"недопустимое имя: пустая метка"_s);
         bad("Latin under рф", u"example.рф"_s, u"недопустимое имя: в зоне .рф имя пишется кириллицей"_s);
+        bad("Latin with Cyrillic under рф", u"shopмагазин.рф"_s, u"недопустимое имя: латинские буквы вместе с кириллицей"_s);
         bad("hyphens in third and fourth place", u"ab--cd.com"_s, u"недопустимое имя: дефисы на третьем и четвёртом местах"_s);
         bad("a NUL", u"a\0b.ru"_s, u"недопустимое имя: управляющий символ в имени"_s);
         bad("markup", u"<b>a</b>.ru"_s, u"недопустимое имя: недопустимый символ «<»"_s);
@@ -389,6 +391,8 @@ private slots:
         row("page only: page free is free", page, false, true, {said(Role::Page, A::Free)}, Decision::Free);
         row("page only: page taken", page, false, true, {said(Role::Page, A::Taken)}, Decision::Taken);
         row("page only: no page left", page, false, false, {said(Role::Page, A::Unserved)}, Decision::Stays);
+        row("page only: the question came back, another row left", page, false, true,
+            {said(Role::Page, A::Unserved)}, Decision::Ask, pageStep);
         row("page only: a broken load", page, false, true, {said(Role::Page, A::Broken)}, Decision::Failed);
     }
     void rules()
@@ -544,6 +548,58 @@ private slots:
         engine->press();
         QVERIFY(reg->answer(answer(Answer::Pause)));
         QCOMPARE(reg->pauseLeft(), 60000);
+    }
+
+    void aSourceThatNeverStopsPausingIsOut()
+    {
+        FakeSource *reg = registry();
+        use({reg}, CheckSettings::RegistryOnly);
+        setCandidates({u"a.ru"_s});
+        engine->press();
+        for (int i = 0; i < CheckSource::kPausesInRow; ++i) {
+            QVERIFY(reg->answer(answer(Answer::Pause)));
+            QVERIFY(reg->inService());
+            clock->advance(reg->pauseLeft());
+        }
+        QVERIFY(reg->answer(answer(Answer::Pause)));
+        QVERIFY(!reg->inService());
+        QVERIFY(reg->outReason().contains(u"просит подождать"_s));
+        QVERIFY(!engine->running()); // the run ends, its name left with the reason
+        QCOMPARE(candidates(), QStringList{u"a.ru"_s});
+    }
+
+    void theTimeLeftCountsTheNamesStillWaiting()
+    {
+        CheckSource::Info slow = FakeSource::info(u"slow"_s);
+        slow.publishedPerSecond = slow.defaultPerSecond = 0.5;
+        auto *reg = new FakeSource(Role::Registry, slow, *clock, {}, engine);
+        auto *dns = new FakeSource(Role::Dns, FakeSource::info(u"dns"_s), *clock, {}, engine);
+        use({dns, reg}, CheckSettings::RegistryOnly, true);
+        setCandidates({u"a.ru"_s, u"b.ru"_s, u"c.ru"_s, u"d.ru"_s, u"e.ru"_s});
+        engine->press();
+        engine->tick();
+        // All five are still at the DNS; the registry will want two seconds for each.
+        QVERIFY2(TimeLeft::leadingNumber(engine->label().mid(9)) >= 9, qPrintable(engine->label()));
+    }
+
+    void aJournalGivenDuringARunMissesNothing()
+    {
+        FakeSource *reg = registry();
+        use({reg}, CheckSettings::RegistryOnly);
+        setCandidates({u"bad_name.ru"_s, u"a.ru"_s, u"b.ru"_s});
+        engine->press(); // the invalid name is settled before any journal is there
+        QCOMPARE(engine->names(List::Failed), QStringList{u"bad_name.ru"_s});
+        RunJournal journal(Paths::journalFile());
+        engine->setJournal(&journal);
+        QVERIFY(reg->answer(answer(Answer::Taken), u"a.ru"_s));
+        const std::optional<RunJournal::State> state = RunJournal(Paths::journalFile()).interrupted();
+        QVERIFY(state);
+        QCOMPARE(state->candidates, QStringList{u"b.ru"_s});
+        QCOMPARE(state->results.failed, QStringList{u"bad_name.ru"_s});
+        QCOMPARE(state->results.taken, QStringList{u"a.ru"_s});
+        QCOMPARE(journal.verdicts().size(), 2);
+        QCOMPARE(journal.verdicts().first().name, u"bad_name.ru"_s);
+        engine->setJournal(nullptr);
     }
 
     void aSourceProvesItselfFirst_data()

@@ -55,8 +55,19 @@ QString CheckEngine::pagesGoneNotice()
 void CheckEngine::setJournal(RunJournal *journal)
 {
     m_journal = journal;
-    if (m_inRun && m_journal && !m_journal->hasOpenRun())
+    if (!m_inRun || !m_journal || m_journal->hasOpenRun())
+        return;
+    // Given during a run: the run as it started, then every verdict since,
+    // so taking it up later misses nothing.
+    if (m_startState) {
+        m_journal->begin(*m_startState);
+        for (const RunJournal::Verdict &v : std::as_const(m_unjournalled))
+            m_journal->verdict(v);
+    } else {
         m_journal->begin(state());
+    }
+    m_startState.reset();
+    m_unjournalled.clear();
 }
 
 void CheckEngine::setSources(const QList<CheckSource *> &sources)
@@ -153,8 +164,12 @@ void CheckEngine::start()
     m_clock.start();
     m_inRun = true;
     setCaption(runningCaption());
+    m_unjournalled.clear();
+    m_startState.reset();
     if (m_journal)
         m_journal->begin(state());
+    else
+        m_startState = state();
 
     QList<NameListModel::Id> ids;
     ids.reserve(n);
@@ -259,9 +274,21 @@ void CheckEngine::updateLabel()
                 shortest = source->pauseLeft();
         text = u"Пауза: сервис ограничил частоту запросов, осталось %1 с"_s.arg((shortest + 999) / 1000);
     } else if (m_run.mode == CheckSettings::RegistryOnly || !pagesInService()) {
+        // Every name still to settle waits for its registry, at that
+        // registry's pace: the slowest one says how long the run has left.
+        QHash<CheckSource *, int> waitingFor;
+        for (const Track &track : std::as_const(m_tracks))
+            for (CheckSource *source : std::as_const(m_sources))
+                if (source->role() == Role::Registry && source->inService() && source->serves(track.ace)) {
+                    ++waitingFor[source];
+                    break;
+                }
         double longest = 0;
-        for (CheckSource *source : std::as_const(m_sources))
-            longest = std::max(longest, source->secondsLeft());
+        for (auto it = waitingFor.cbegin(); it != waitingFor.cend(); ++it) {
+            const double pace = it.key()->pace();
+            const double seconds = it.key()->pauseLeft() / 1000.0 + (pace > 0 ? it.value() / pace : 0);
+            longest = std::max({longest, seconds, it.key()->secondsLeft()});
+        }
         text = TimeLeft::tickTextForSeconds(longest);
     } else {
         text = TimeLeft::tickText(pending());
@@ -420,12 +447,14 @@ void CheckEngine::settle(Track &found, const Decision &decision)
     m_lists.file(position, leaves, outcome, evidence);
     (outcome == Outcome::Taken ? m_runTaken : outcome == Outcome::Free ? m_runFree : m_runFailed) += 1;
 
-    if (m_journal && m_journal->hasOpenRun()) {
-        QString reason = evidence;
-        reason.replace(u'\n', u"; "_s);
-        m_journal->verdict({name, outcome, leaves ? position : -1, -1, 0, reason,
-                            QDateTime::currentMSecsSinceEpoch(), VerdictRules::deciders(track.evidence)});
-    }
+    QString reason = evidence;
+    reason.replace(u'\n', u"; "_s);
+    const RunJournal::Verdict written{name, outcome, leaves ? position : -1, -1, 0, reason,
+                                      QDateTime::currentMSecsSinceEpoch(), VerdictRules::deciders(track.evidence)};
+    if (m_journal && m_journal->hasOpenRun())
+        m_journal->verdict(written);
+    else if (!m_journal && m_startState)
+        m_unjournalled.append(written); // for a journal given later in the run
     emit nameSettled(name, outcome, evidence, track.evidence);
     if (decision.recheckPages)
         for (const VerdictRules::Evidence &e : track.evidence)
@@ -466,6 +495,8 @@ RunJournal::State CheckEngine::state() const
 
 void CheckEngine::listsEdited()
 {
+    m_startState.reset(); // the user changed the lists: a later journal starts from them as they are
+    m_unjournalled.clear();
     if (m_journal && m_journal->hasOpenRun())
         m_journal->snapshot(state());
     if (m_inRun)

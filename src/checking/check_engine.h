@@ -167,6 +167,10 @@ private:
     bool m_inRun = false;
     bool m_settledOne = false; // the bar counts the names after the run's first
 
+    // Without a journal yet: the run as it started and its verdicts since,
+    // for a journal given during the run.
+    std::optional<RunJournal::State> m_startState;
+    QList<RunJournal::Verdict> m_unjournalled;
     QHash<NameListModel::Id, Track> m_tracks;  // names still to settle
     QSet<NameListModel::Id> m_done;             // names settled in this run
     QHash<quint64, NameListModel::Id> m_asked;  // questions out, by id

@@ -67,6 +67,7 @@ void CheckSource::begin()
     m_out = false;
     m_outReason.clear();
     m_nextPauseMs = kFirstPauseMs;
+    m_pausesInRow = 0;
     m_checkLoadsFailed = 0;
     m_knownFree = m_info.knownTaken.isEmpty() ? QString() : randomFreeName(zoneOf(m_info.knownTaken));
     m_check = m_info.knownTaken.isEmpty() ? Check::Passed : Check::KnownTaken;
@@ -195,8 +196,10 @@ void CheckSource::reply(quint64 token, const Answer &answer)
         goOut(u"%1 отказал в обслуживании (%2)"_s.arg(m_info.title, answer.detail));
         return;
     } else {
-        if (answer.kind == Answer::Taken || answer.kind == Answer::Free)
+        if (answer.kind == Answer::Taken || answer.kind == Answer::Free) {
             m_nextPauseMs = kFirstPauseMs;
+            m_pausesInRow = 0;
+        }
         emit answered(question.id, question.name, answer);
     }
     pump();
@@ -221,6 +224,7 @@ void CheckSource::selfCheckAnswered(const Question &question, const Answer &answ
         if ((answer.kind == Answer::Taken) == takenName) {
             m_checkLoadsFailed = 0;
             m_nextPauseMs = kFirstPauseMs;
+            m_pausesInRow = 0;
             m_check = takenName ? Check::KnownFree : Check::Passed;
             return;
         }
@@ -237,6 +241,12 @@ void CheckSource::selfCheckAnswered(const Question &question, const Answer &answ
 
 void CheckSource::pauseFor(const Answer &answer)
 {
+    // A service that asks to wait again and again, with no answer between,
+    // is as good as out: the run must not wait for it for ever.
+    if (++m_pausesInRow > kPausesInRow) {
+        goOut(u"%1 раз за разом просит подождать (%2)"_s.arg(m_info.title, answer.detail));
+        return;
+    }
     qint64 wait = m_nextPauseMs;
     if (answer.retryAfterSeconds > 0)
         wait = std::min<qint64>(qint64(answer.retryAfterSeconds) * 1000, kLongestRetryAfterMs);

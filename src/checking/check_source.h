@@ -84,6 +84,9 @@ public:
     QString knownFree() const { return m_knownFree; }
 
     static constexpr int kSelfCheckLoads = 3; // loads a self-check may fail before it counts
+    // Pauses in a row, with no answer between, before the source is out for
+    // the run: with the pauses doubling, about an hour and a half of waiting.
+    static constexpr int kPausesInRow = 8;
 
 signals:
     void answered(quint64 id, const QString &aceName, const Answer &answer);
@@ -125,6 +128,7 @@ private:
     qint64 m_nextAt = 0;
     qint64 m_pausedUntil = 0;
     qint64 m_nextPauseMs = 0;
+    int m_pausesInRow = 0;
     qint64 m_wakeAt = -1;
     Check m_check = Check::Passed;
     int m_checkLoadsFailed = 0;

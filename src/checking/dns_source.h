@@ -26,7 +26,9 @@ public:
     void setResolver(const QString &address);
     QHostAddress resolver() const { return m_resolver; }
 
-    static constexpr int kInFlight = 64;
+    // Qt resolves at most five names at once; more would only wait, their
+    // deadlines running, in its queue.
+    static constexpr int kInFlight = 5;
     static constexpr int kDeadlineMs = 3000;
 
 protected:

@@ -89,10 +89,13 @@ Check check(QStringView name)
     Check c;
     c.zone = zone;
     bool ascii = true;
+    bool latin = false;
     for (QChar ch : label) {
         const char16_t u = ch.unicode();
-        if (isLdh(u))
+        if (isLdh(u)) {
+            latin = latin || ch.isLetter();
             continue;
+        }
         if (isCyrillicLetter(u)) {
             if (!rf)
                 return invalid(u"кириллица допустима только в зоне .рф"_s);
@@ -116,6 +119,9 @@ Check check(QStringView name)
             return invalid(u"в зоне .рф имя пишется кириллицей"_s);
         }
     } else {
+        // A .рф name is Cyrillic throughout: the registry would refuse a mixed one.
+        if (latin)
+            return invalid(u"латинские буквы вместе с кириллицей"_s);
         aceLabel = QString::fromLatin1(QUrl::toAce(label.toString().toLower()));
         if (aceLabel.isEmpty())
             return invalid(u"имя не переводится в ASCII"_s);

@@ -107,7 +107,8 @@ Decision decide(const Input &input)
             d.leaves = false;
             return d;
         }
-        case Answer::Unserved: return verdict(Decision::Stays, noSource(*page));
+        case Answer::Unserved:
+            return input.pagesInService ? ask(Step::Page) : verdict(Decision::Stays, noSource(*page));
         default: return verdict(Decision::Stays, wordsOf(*page));
         }
     }
