@@ -22,8 +22,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QItemSelectionModel>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using Classification::Outcome;
@@ -912,6 +916,40 @@ private slots:
         QCOMPARE(candidates().size(), NameList::kMaxEntries);
         QCOMPARE(engine->names(List::Free), QStringList{u"good.ru"_s});
         QCOMPARE(engine->names(List::Failed), (QStringList{u"-bad.ru"_s, u"www.example.com"_s}));
+    }
+
+    void anotherCopysRunIsLeftAlone()
+    {
+        const QString path = Paths::journalFile();
+        {
+            RunJournal other(path);
+            other.begin({{u"x.ru"_s}, {}});
+        }
+        auto setOwner = [&](const QString &owner) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"owner"_s);
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec(u"UPDATE runs SET owner = "_s + owner));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(u"owner"_s);
+        };
+        // Its owner is another program still at work (this test's parent).
+        setOwner(QString::number(::getppid()));
+        {
+            RunJournal mine(path);
+            QVERIFY(!mine.interrupted()); // not offered here
+            mine.begin({{u"a.ru"_s}, {}});
+            mine.finish();                // and neither closed nor deleted
+            mine.discard();
+        }
+        // Once its owner is gone, it can be taken up.
+        setOwner(u"NULL"_s);
+        RunJournal later(path);
+        const std::optional<RunJournal::State> state = later.interrupted();
+        QVERIFY(state);
+        QCOMPARE(state->candidates, QStringList{u"x.ru"_s});
     }
 
     void aJournalThatCantBeReadIsSetAside()

@@ -14,6 +14,10 @@
 #include <QVariant>
 
 #include <atomic>
+#include <cerrno>
+
+#include <signal.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -99,9 +103,12 @@ bool RunJournal::openFile()
                      u" kind INTEGER NOT NULL, at INTEGER, name TEXT, position INTEGER, row INTEGER,"
                      u" status INTEGER, reason TEXT, candidates BLOB, taken BLOB, free BLOB, failed BLOB)"_s)
              && exec(u"CREATE INDEX IF NOT EXISTS events_run ON events (run, seq)"_s);
-    // Journals from before answers had a source get the column; it may be there.
+    // Journals from before answers had a source, or runs an owner, get the
+    // column; it may be there.
     if (m_open && !db.record(u"events"_s).contains(u"source"_s))
         m_open = exec(u"ALTER TABLE events ADD COLUMN source TEXT"_s);
+    if (m_open && !db.record(u"runs"_s).contains(u"owner"_s))
+        m_open = exec(u"ALTER TABLE runs ADD COLUMN owner INTEGER"_s);
     return m_open;
 }
 
@@ -123,10 +130,27 @@ bool RunJournal::exec(const QString &statement)
     return false;
 }
 
+QString RunJournal::heldElsewhere() const
+{
+    // A run another copy of the program is working on right now is its own:
+    // no other copy closes it, deletes it or takes it up.
+    QStringList held{u"0"_s};
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (query.exec(u"SELECT id, owner FROM runs WHERE open = 1 AND owner IS NOT NULL"_s))
+        while (query.next()) {
+            const qint64 owner = query.value(1).toLongLong();
+            if (owner > 0 && owner != ::getpid() && (::kill(pid_t(owner), 0) == 0 || errno == EPERM))
+                held.append(QString::number(query.value(0).toLongLong()));
+        }
+    return held.join(u',');
+}
+
 qint64 RunJournal::openRun() const
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    if (query.exec(u"SELECT id FROM runs WHERE open = 1 ORDER BY id DESC LIMIT 1"_s) && query.next())
+    if (query.exec(u"SELECT id FROM runs WHERE open = 1 AND id NOT IN (%1) ORDER BY id DESC LIMIT 1"_s.arg(
+            heldElsewhere()))
+        && query.next())
         return query.value(0).toLongLong();
     return 0;
 }
@@ -135,19 +159,21 @@ void RunJournal::begin(const State &state)
 {
     if (!m_open)
         return;
-    exec(u"UPDATE runs SET open = 0 WHERE open = 1"_s);
+    const QString held = heldElsewhere();
+    exec(u"UPDATE runs SET open = 0 WHERE open = 1 AND id NOT IN (%1)"_s.arg(held));
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(u"INSERT INTO runs (started) VALUES (?)"_s);
+    query.prepare(u"INSERT INTO runs (started, owner) VALUES (?, ?)"_s);
     query.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    query.addBindValue(qint64(::getpid()));
     if (!query.exec()) {
         m_error = query.lastError().text();
         m_run = 0;
         return;
     }
     m_run = query.lastInsertId().toLongLong();
-    // Only the newest run is ever needed again.
-    exec(u"DELETE FROM events WHERE run <> %1"_s.arg(m_run));
-    exec(u"DELETE FROM runs WHERE id <> %1"_s.arg(m_run));
+    // Only the newest run is ever needed again, and those of other copies at work.
+    exec(u"DELETE FROM events WHERE run <> %1 AND run NOT IN (%2)"_s.arg(m_run).arg(held));
+    exec(u"DELETE FROM runs WHERE id <> %1 AND id NOT IN (%2)"_s.arg(m_run).arg(held));
     snapshot(state);
 }
 
@@ -246,7 +272,7 @@ void RunJournal::discard()
 {
     if (!m_open)
         return;
-    exec(u"UPDATE runs SET open = 0 WHERE open = 1"_s);
+    exec(u"UPDATE runs SET open = 0 WHERE open = 1 AND id NOT IN (%1)"_s.arg(heldElsewhere()));
     m_run = 0;
 }
 
@@ -258,7 +284,9 @@ QList<RunJournal::Verdict> RunJournal::verdicts()
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
     if (!query.exec(u"SELECT kind, name, position, row, status, reason, at, source FROM events"
-                    u" WHERE kind <> 0 AND run = (SELECT MAX(id) FROM runs) ORDER BY seq"_s))
+                    u" WHERE kind <> 0 AND run = %1 ORDER BY seq"_s.arg(
+                        m_run > 0 ? QString::number(m_run)
+                                  : u"(SELECT MAX(id) FROM runs WHERE id NOT IN (%1))"_s.arg(heldElsewhere()))))
         return out;
     while (query.next()) {
         Verdict v;

@@ -68,6 +68,8 @@ private:
     // One event of the open run: the run's number, then the values given.
     void insert(const QString &statement, const QVariantList &values);
     qint64 openRun() const;
+    // The open runs of other copies of the program still at work, as a list for SQL.
+    QString heldElsewhere() const;
 
     QString m_connection;
     bool m_open = false;
