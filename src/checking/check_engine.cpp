@@ -91,12 +91,6 @@ void CheckEngine::setSources(const QList<CheckSource *> &sources)
     }
 }
 
-int CheckEngine::selectedCandidate() const
-{
-    const QModelIndexList rows = selection(List::Candidates)->selectedIndexes();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
 void CheckEngine::setCaption(const QString &caption)
 {
     if (m_caption == caption)
@@ -146,7 +140,6 @@ void CheckEngine::start()
     m_notice.clear();
     m_runFree = m_runTaken = m_runFailed = 0;
     m_settledOne = false;
-    m_ticks = 0;
     for (CheckSource *source : std::as_const(m_sources)) {
         if (auto *dns = qobject_cast<DnsSource *>(source))
             dns->setResolver(m_run.resolver);
@@ -216,7 +209,6 @@ void CheckEngine::endOfRun()
         m_journal->finish();
     setCaption(idleCaption());
     showProgress(false);
-    m_ticks = 0;
     // Told before the report takes the screen, while it is still known
     // whether the user was looking.
     emit runFinished(m_runFree, m_runTaken, m_runFailed);
@@ -231,16 +223,11 @@ void CheckEngine::endOfRun()
 
 void CheckEngine::tick()
 {
-    if (!m_inRun) {
-        ++m_ticks;
+    if (!m_inRun)
         return;
-    }
     updateLabel();
-    if (m_tracks.isEmpty()) {
+    if (m_tracks.isEmpty())
         endOfRun();
-        return;
-    }
-    ++m_ticks;
 }
 
 bool CheckEngine::pagesInService() const

@@ -60,11 +60,9 @@ public:
     CheckSettings::Mode mode() const { return m_next.mode; }
 
     using List = RunLists::List;
-    RunLists &lists() { return m_lists; }
     NameListModel *model(List list) const { return m_lists.model(list); }
     QItemSelectionModel *selection(List list) const { return m_lists.selection(list); }
     QStringList names(List list) const { return m_lists.names(list); }
-    int selectedCandidate() const; // -1 when none
 
     static QString idleCaption();
     static QString runningCaption();
@@ -74,7 +72,6 @@ public:
 
     void press(); // the start/stop button
     void tick();  // one interval of the clock
-    int tickCounter() const { return m_ticks; }
     bool running() const { return m_inRun; }
 
     bool progressShown() const { return m_progressShown; }
@@ -155,7 +152,6 @@ private:
     CheckSettings m_run;  // those of the run under way
 
     QString m_caption;
-    int m_ticks = 0;
     bool m_progressShown = false;
     int m_progressMaximum = 100;
     int m_progressValue = 0;

@@ -24,7 +24,6 @@ public:
 
     // The resolver to ask ("" or an address that does not parse: the system's).
     void setResolver(const QString &address);
-    QHostAddress resolver() const { return m_resolver; }
 
     // Qt resolves at most five names at once; more would only wait, their
     // deadlines running, in its queue.

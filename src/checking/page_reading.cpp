@@ -497,13 +497,6 @@ void visibleText(QStringView markup, QString &out)
     readVisible(markup, out, true, false);
 }
 
-QString blocks(QStringView markup)
-{
-    QString out;
-    readVisible(markup, out, false, true);
-    return out;
-}
-
 void readVisible(QStringView markup, QString &out, bool lower, bool blockBreaks)
 {
     // Nothing here grows: a reference is longer than what it stands for, so

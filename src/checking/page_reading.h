@@ -31,12 +31,9 @@ QString resolveReferences(QStringView markup, bool spaces = false);
 // lower case so searches can be exact.
 QString visibleText(QStringView markup);
 
-// The same visible text in its own letter case, one line a block (a
-// paragraph, heading, table row, list item and their kin).
-QString blocks(QStringView markup);
-
-// Both readings in one: `lower` folds the case, `blockBreaks` ends each
-// block with a line break instead of a space.
+// The visible text, with the case folded when `lower`, and with each block
+// (a paragraph, heading, table row, list item and their kin) ended by a line
+// break instead of a space when `blockBreaks`.
 void readVisible(QStringView markup, QString &out, bool lower, bool blockBreaks);
 
 // The same two, written into `out`: a caller that reads page after page

@@ -57,12 +57,6 @@ QString RegistrarTable::checkUrl(const QString &name) const
     return checkPrefix() + name;
 }
 
-QString RegistrarTable::serviceName(int index) const
-{
-    const QString host = QUrl(m_rows[index].checkPrefix).host();
-    return host.isEmpty() ? m_rows[index].checkPrefix : host;
-}
-
 QString RegistrarTable::registrationUrl(const QString &name) const
 {
     return registrationPrefix() + name + registrationSuffix();

@@ -41,8 +41,6 @@ public:
 
     QString checkUrl(const QString &name) const;
     const Row &row(int index) const { return m_rows[index]; }
-    // The service's host, for messages.
-    QString serviceName(int index) const;
     QString registrationUrl(const QString &name) const;
 
 private:
