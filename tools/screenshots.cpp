@@ -139,8 +139,9 @@ int main(int argc, char *argv[])
         return browsers.last();
     });
     selection->checkRun()->setMode(CheckSettings::PageAndRegistry);
-    selection->setRegistrySources({new FakeSource(CheckSource::Role::Registry, FakeSource::info(u"reg"_s),
-                                                  selection->clock())});
+    CheckSource::Info registry = FakeSource::info(u"reg"_s);
+    registry.publishedPerSecond = registry.defaultPerSecond = 25.0 / 60; // a WHOIS server's pace
+    selection->setRegistrySources({new FakeSource(CheckSource::Role::Registry, registry, selection->clock())});
     selection->Command1->click();
     PageLoad offline;
     offline.delivery = Delivery::Broken;
