@@ -47,12 +47,21 @@ QVariant evaluate(QWebEngineView *view, const QString &script)
     return result;
 }
 
+// The state of the page shown and the address of the file it came from.
+QString pageState(ReportViewer *viewer)
+{
+    const QStringList state = evaluate(viewer->wb, u"document.readyState + ' ' + location.href"_s).toString().split(u' ');
+    if (state.size() != 2)
+        return state.join(u' ');
+    const QUrl href(state[1]);
+    const bool held = href.scheme() == QLatin1StringView(HeldFramePages::kScheme);
+    return state[0] + u' ' + (held ? HeldFramePages::fileAddress(href) : href).toString(QUrl::FullyEncoded);
+}
+
 // Waits until the viewer shows the page at `url`, whole.
 void waitForPage(ReportViewer *viewer, const QString &url)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(
-        evaluate(viewer->wb, u"document.readyState + ' ' + location.href"_s).toString(),
-        u"complete "_s + url, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageState(viewer), u"complete "_s + QUrl(url).toString(QUrl::FullyEncoded), 20000);
 }
 
 ReportViewer *openViewer()
@@ -118,7 +127,7 @@ private slots:
         QCOMPARE(viewer->MagicButton4->toolTip(), u"Просмотр отчёта (Домой)"_s);
         viewer->MagicButton1->click(); // nothing to go back to: nothing happens
         QTest::qWait(200);
-        QCOMPARE(viewer->wb->url().toString(), report);
+        QCOMPARE(viewer->address(), report);
 
         // What is typed into the address box is never read and never listed.
         viewer->Combo1->setFocus();
@@ -126,7 +135,7 @@ private slots:
         QTest::keyClick(viewer->Combo1, Qt::Key_Return);
         QCOMPARE(viewer->Combo1->count(), 0);
         QTest::qWait(200);
-        QCOMPARE(viewer->wb->url().toString(), report);
+        QCOMPARE(viewer->address(), report);
 
         // A link followed, then back and forward again.
         const QString next = QUrl::fromLocalFile(Paths::programFolder() + u"/temp/next.htm"_s).toString();
@@ -241,7 +250,9 @@ private slots:
         QVERIFY(head.open(QIODevice::WriteOnly));
         head.write((u"<html><head><meta charset=\"utf-8\"><title>Отчёт</title>"
                     u"<script>document.title = 'script ran';</script></head><body>"
-                    u"<iframe id=\"secret\" src=\"%1\"></iframe><iframe id=\"ok\" src=\"%2\"></iframe>"_s
+                    u"<iframe id=\"secret\" src=\"%1\"></iframe><iframe id=\"ok\" src=\"%2\"></iframe>"
+                    u"<iframe id=\"secretNear\" src=\"../secret.txt\"></iframe>"
+                    u"<iframe id=\"okNear\" src=\"ok.txt\"></iframe>"_s
                         .arg(secretUrl, okUrl))
                        .toUtf8());
         head.close();
@@ -271,8 +282,10 @@ private slots:
                                u"(f.contentDocument && f.contentDocument.body ? f.contentDocument.body.innerText.length : -1); } "
                                u"catch (e) { return f.id + ':blocked'; } }).join(' ')"_s;
         const QString seen = evaluate(viewer->wb, frames).toString();
-        QVERIFY2(!seen.contains(u"secret:19"_s), qPrintable(seen)); // "the user's own file" never arrives
-        QVERIFY2(QRegularExpression(u"ok:[1-9]"_s).match(seen).hasMatch(), qPrintable(seen));
+        // "the user's own file" never arrives, by its address or beside the page
+        QVERIFY2(!seen.contains(u"secret:19"_s) && !seen.contains(u"secretNear:19"_s), qPrintable(seen));
+        QTRY_VERIFY2_WITH_TIMEOUT(QRegularExpression(u"okNear:[1-9]"_s).match(evaluate(viewer->wb, frames).toString()).hasMatch(),
+                                  qPrintable(evaluate(viewer->wb, frames).toString()), 10000);
         Paths::setProgramFolder(folder.path());
     }
 
@@ -312,13 +325,57 @@ private slots:
         QVERIFY(finished.wait(15000));
         QCOMPARE(evaluate(viewer.wb, u"document.readyState"_s).toString(), u"complete"_s);
         QCOMPARE(evaluate(viewer.wb, u"document.getElementById('last').textContent"_s).toString(), u"last.ru"_s);
-        // The frames held back are put back: they ask their host now.
+        // No frame was made while the page loaded; those near the view ask
+        // their host now, the rest as the user scrolls down to them.
         QTRY_VERIFY_WITH_TIMEOUT(counter.requests > 0, 15000);
-        if (delayMs >= 0)
+        if (delayMs >= 0) {
+            QTest::qWait(300);
+            QVERIFY2(counter.requests < rows, qPrintable(QString::number(counter.requests)));
+            evaluate(viewer.wb, u"window.scrollTo(0, document.body.scrollHeight)"_s);
             QTRY_COMPARE_WITH_TIMEOUT(counter.requests, rows, 15000);
+        }
         // A frame's own loading doesn't start the page loading again.
         QTest::qWait(300);
         QCOMPARE(finished.count(), 1);
+    }
+
+    void framesAreSetAsideAsTheyStand_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray hold = "<span data-tarvelin-frame style=\"display:inline-block;width:";
+        QTest::newRow("a report row's counter")
+            << QByteArray("<td><br><iframe src=\"http://c.example/?a.ru\"width=142 height=57>text</iframe><br></td>")
+            << "<td><br>" + hold + "142px;height:57px\"><template><iframe src=\"http://c.example/?a.ru\"width=142 "
+                                   "height=57>text</iframe></template></span><br></td>";
+        QTest::newRow("capitals, quotes holding '>', no size")
+            << QByteArray("<IFRAME title='a>b' SRC=x></IfRaMe >")
+            << hold + "300px;height:150px\"><template><IFRAME title='a>b' SRC=x></IfRaMe ></template></span>";
+        QTest::newRow("a width in per cent, a height quoted")
+            << QByteArray("<iframe width=\"50%\" height='20' data-width=9></iframe>")
+            << hold + "50%;height:20px\"><template><iframe width=\"50%\" height='20' data-width=9></iframe>"
+                      "</template></span>";
+        QTest::newRow("a closing tag inside the frame's own text")
+            << QByteArray("<iframe src=a></template></iframe>")
+            << hold + "300px;height:150px\"><template><iframe src=a></template></iframe></template></span>";
+        const QByteArray untouched[] = {
+            "<!-- <iframe src=a></iframe> --><p>x</p>",
+            "<script>var s = '<iframe src=a></iframe>';</script>",
+            "<title><iframe src=a></iframe></title>",
+            "<iframes src=a></iframes>",
+            "<p>no frames at all</p>",
+            "<iframe src=a>and no end",
+            "<iframe src='a",
+        };
+        for (const QByteArray &page : untouched)
+            QTest::addRow("left as it is: %s", page.constData()) << page << page;
+    }
+
+    void framesAreSetAsideAsTheyStand()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(HeldFramePages::framesSetAside(page), expected);
     }
 
     void resizingFollowsTheWindow()

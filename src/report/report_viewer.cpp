@@ -12,12 +12,19 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineScript>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
 #include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
@@ -88,20 +95,14 @@ constexpr int kAddressNarrower = fromTwips(1500);
 
 void LocalFileGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    if (!allowed(info.requestUrl(), Paths::inProgram(u"/temp"_s))) {
+    if (!allowed(info.requestUrl(), Paths::inProgram(u"/temp"_s)))
         info.block(true);
-        return;
-    }
-    const QString scheme = info.requestUrl().scheme().toLower();
-    if (m_holding && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame
-        && (scheme == u"http"_s || scheme == u"https"_s)) {
-        info.block(true);
-        m_held = true;
-    }
 }
 
 bool LocalFileGuard::allowed(const QUrl &url, const QString &tempFolder)
 {
+    if (url.scheme() == QLatin1StringView(HeldFramePages::kScheme))
+        return allowed(HeldFramePages::fileAddress(url), tempFolder);
     const QString scheme = url.scheme().toLower();
     if (scheme == u"http"_s || scheme == u"https"_s || scheme == u"data"_s || scheme == u"about"_s)
         return true;
@@ -111,6 +112,194 @@ bool LocalFileGuard::allowed(const QUrl &url, const QString &tempFolder)
     const QString temp = QFileInfo(tempFolder).canonicalFilePath();
     const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
     return !temp.isEmpty() && !path.isEmpty() && path.startsWith(temp + u'/');
+}
+
+namespace {
+
+bool startsWithNoCase(const QByteArray &text, qsizetype at, QByteArrayView word)
+{
+    return at + word.size() <= text.size()
+           && qstrnicmp(text.constData() + at, word.size(), word.data(), word.size()) == 0;
+}
+
+bool endsName(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>';
+}
+
+qsizetype findNoCase(const QByteArray &text, QByteArrayView word, qsizetype from)
+{
+    for (qsizetype at = text.indexOf('<', from); at >= 0; at = text.indexOf('<', at + 1))
+        if (startsWithNoCase(text, at, word))
+            return at;
+    return -1;
+}
+
+// Where the start tag opened at `at` ends, just past its '>'; quoted values
+// may hold a '>' of their own.
+qsizetype tagEnd(const QByteArray &text, qsizetype at)
+{
+    char quote = 0;
+    char before = 0;
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if ((c == '"' || c == '\'') && before == '=') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+        if (!quote && c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            before = c;
+    }
+    return -1;
+}
+
+QRegularExpression sidePattern(const QString &attribute)
+{
+    return QRegularExpression(u"(?:^|[\\s\"'/])"_s + attribute
+                                  + u"\\s*=\\s*[\"']?\\s*(\\d{1,6}(?:\\.\\d+)?)(%?)"_s,
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+// A frame's width or height as the browser would draw it.
+QByteArray frameSide(const QString &tag, const QRegularExpression &pattern, QByteArrayView otherwise)
+{
+    const QRegularExpressionMatch match = pattern.match(tag);
+    if (!match.hasMatch())
+        return otherwise.toByteArray();
+    return match.captured(1).toLatin1() + (match.captured(2).isEmpty() ? "px" : "%");
+}
+
+// Elements whose content is text, where a "<iframe" is no frame.
+constexpr QByteArrayView kTextElements[] = {"script", "style", "title", "textarea", "xmp"};
+
+// Run in the viewer's own world once a page is ready: when it has loaded,
+// each frame set aside takes its place as it comes near the view.
+constexpr char16_t kFramesInView[] = uR"(
+(() => {
+  const held = document.querySelectorAll('span[data-tarvelin-frame]');
+  if (!held.length) return;
+  const start = () => {
+    const watch = new IntersectionObserver(seen => {
+      for (const e of seen) {
+        if (!e.isIntersecting) continue;
+        watch.unobserve(e.target);
+        const kept = e.target.firstElementChild;
+        if (kept && kept.content) e.target.replaceWith(kept.content);
+      }
+    }, {rootMargin: '600px'});
+    for (const h of held) watch.observe(h);
+  };
+  if (document.readyState === 'complete') start();
+  else addEventListener('load', start, {once: true});
+})();
+)";
+
+} // namespace
+
+QByteArray HeldFramePages::framesSetAside(const QByteArray &page)
+{
+    QByteArray out;
+    qsizetype copied = 0;
+    qsizetype at = page.indexOf('<');
+    while (at >= 0) {
+        qsizetype next = at + 1;
+        if (startsWithNoCase(page, at, "<!--")) {
+            const qsizetype end = page.indexOf("-->", at + 4);
+            if (end < 0)
+                break;
+            next = end + 3;
+        } else if (startsWithNoCase(page, at, "<iframe") && at + 7 < page.size() && endsName(page[at + 7])) {
+            const qsizetype open = tagEnd(page, at);
+            const qsizetype close = open < 0 ? -1 : findNoCase(page, "</iframe", open);
+            const qsizetype end = close < 0 ? -1 : page.indexOf('>', close);
+            if (end < 0)
+                break; // the rest is the frame's own text, as the browser reads it
+            if (out.isEmpty())
+                out.reserve(page.size() + page.size() / 8);
+            static const QRegularExpression width = sidePattern(u"width"_s), height = sidePattern(u"height"_s);
+            const QString tag = QString::fromLatin1(page.constData() + at, open - at);
+            out.append(page.constData() + copied, at - copied);
+            out += "<span data-tarvelin-frame style=\"display:inline-block;width:" + frameSide(tag, width, "300px")
+                   + ";height:" + frameSide(tag, height, "150px") + "\"><template>";
+            out.append(page.constData() + at, end + 1 - at);
+            out += "</template></span>";
+            copied = end + 1;
+            next = copied;
+        } else {
+            for (QByteArrayView element : kTextElements) {
+                if (!startsWithNoCase(page, at + 1, element) || at + 1 + element.size() >= page.size()
+                    || !endsName(page[at + 1 + element.size()]))
+                    continue;
+                const qsizetype close = findNoCase(page, "</" + element.toByteArray(), at + 1);
+                next = close < 0 ? page.size() : close + 2;
+                break;
+            }
+        }
+        at = page.indexOf('<', next);
+    }
+    if (copied == 0)
+        return page;
+    out.append(page.constData() + copied, page.size() - copied);
+    return out;
+}
+
+bool HeldFramePages::registerScheme()
+{
+    static const bool known = [] {
+        if (QWebEngineUrlScheme::schemeByName(kScheme).name().isEmpty()) {
+            QWebEngineUrlScheme scheme(kScheme);
+            // One host for every file: the pages under temp/ are one site,
+            // and their links resolve as a browser resolves any.
+            scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+            // Local as the files are: pages from the web can't reach it,
+            // and its pages may show the pictures under temp/.
+            scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+            QWebEngineUrlScheme::registerScheme(scheme);
+        }
+        return !QWebEngineUrlScheme::schemeByName(kScheme).name().isEmpty();
+    }();
+    return known;
+}
+
+QUrl HeldFramePages::pageAddress(const QString &path)
+{
+    QUrl url;
+    url.setScheme(QString::fromLatin1(kScheme));
+    url.setHost(u"local"_s);
+    url.setPath(QFileInfo(path).absoluteFilePath(), QUrl::DecodedMode);
+    return url;
+}
+
+QUrl HeldFramePages::fileAddress(const QUrl &pageAddress)
+{
+    QUrl file = QUrl::fromLocalFile(pageAddress.path(QUrl::FullyDecoded));
+    if (pageAddress.hasFragment())
+        file.setFragment(pageAddress.fragment(QUrl::FullyDecoded), QUrl::DecodedMode);
+    return file;
+}
+
+void HeldFramePages::requestStarted(QWebEngineUrlRequestJob *job)
+{
+    const QUrl file = fileAddress(job->requestUrl());
+    if (job->requestMethod() != "GET" || !LocalFileGuard::allowed(file, Paths::inProgram(u"/temp"_s))) {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    const QString path = file.toLocalFile();
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    const bool page = type.inherits(u"text/html"_s);
+    auto *body = new QBuffer(job);
+    body->setData(page ? framesSetAside(source.readAll()) : source.readAll());
+    job->reply(page ? QByteArrayLiteral("text/html") : type.name().toLatin1(), body);
 }
 
 // What the program calls when it has loaded this module.
@@ -163,9 +352,20 @@ ReportViewer::ReportViewer(QWidget *parent)
     // while links, the counter frame and the web work as in any browser. The
     // pages need no scripts, so none run: not from the head or tail file, and
     // not from a name.
+    // Known before the profile exists, or never.
+    m_framesHeld = HeldFramePages::registerScheme();
     auto *profile = new QWebEngineProfile(this);
-    m_guard = new LocalFileGuard(profile);
-    profile->setUrlRequestInterceptor(m_guard);
+    profile->setUrlRequestInterceptor(new LocalFileGuard(profile));
+    if (m_framesHeld) {
+        profile->installUrlSchemeHandler(HeldFramePages::kScheme, new HeldFramePages(profile));
+        QWebEngineScript framesInView;
+        framesInView.setName(u"framesInView"_s);
+        framesInView.setWorldId(QWebEngineScript::ApplicationWorld);
+        framesInView.setInjectionPoint(QWebEngineScript::DocumentReady);
+        framesInView.setRunsOnSubFrames(false);
+        framesInView.setSourceCode(QString::fromUtf16(kFramesInView));
+        profile->scripts()->insert(framesInView);
+    }
     wb->setPage(new QWebEnginePage(profile, wb));
     wb->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     // A frame that can't load stays empty rather than showing an error page
@@ -184,8 +384,6 @@ ReportViewer::ReportViewer(QWidget *parent)
     connect(wb, &QWebEngineView::urlChanged, this, &ReportViewer::showLocation);
     connect(wb, &QWebEngineView::loadStarted, this, &ReportViewer::showLocation);
     connect(wb, &QWebEngineView::loadFinished, this, &ReportViewer::showLocation);
-    connect(wb, &QWebEngineView::loadStarted, this, &ReportViewer::loadStarted);
-    connect(wb, &QWebEngineView::loadFinished, this, &ReportViewer::loadFinished);
     connect(wb->page(), &QWebEnginePage::linkHovered, this, &ReportViewer::showLocation);
 
     QMenu *file = ChildWindow::makeMenu(this, u"mnuFile"_s, u"Файл"_s);
@@ -203,7 +401,7 @@ QString ReportViewer::homeCaption()
 
 void ReportViewer::showPage(const QString &path)
 {
-    wb->load(QUrl::fromLocalFile(path));
+    wb->load(m_framesHeld ? HeldFramePages::pageAddress(path) : QUrl::fromLocalFile(path));
 }
 
 void ReportViewer::goHome()
@@ -212,28 +410,16 @@ void ReportViewer::goHome()
     Combo1->setEditText(homeCaption());
 }
 
+QString ReportViewer::address() const
+{
+    const QUrl url = wb->url();
+    return (url.scheme() == QLatin1StringView(HeldFramePages::kScheme) ? HeldFramePages::fileAddress(url) : url)
+        .toString();
+}
+
 void ReportViewer::showLocation()
 {
-    Combo1->setEditText(wb->url().toString());
-}
-
-void ReportViewer::loadStarted()
-{
-    m_guard->holdFrames(true);
-}
-
-void ReportViewer::loadFinished()
-{
-    m_guard->holdFrames(false);
-    if (!m_guard->takeHeld())
-        return;
-    // The page is whole and done: the frames held back load now, each in its
-    // own time, and show when their host answers. Pages run no scripts of
-    // their own, so this runs in the viewer's.
-    wb->page()->runJavaScript(
-        u"for (const f of document.querySelectorAll('iframe'))"
-        u" if (/^https?:/i.test(f.src)) f.src = f.src;"_s,
-        QWebEngineScript::ApplicationWorld);
+    Combo1->setEditText(address());
 }
 
 void ReportViewer::resizeEvent(QResizeEvent *event)

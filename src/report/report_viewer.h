@@ -3,8 +3,7 @@
 #include "report/report_window.h"
 
 #include <QWebEngineUrlRequestInterceptor>
-
-#include <atomic>
+#include <QWebEngineUrlSchemeHandler>
 
 class PictureButton;
 class QComboBox;
@@ -14,11 +13,6 @@ class QWebEngineView;
 
 // Lets the report viewer's pages reach the web and, on the disk, the files
 // under the program's temp/ folder alone.
-//
-// It also holds back frames from the web while a page loads: a report frames
-// a counter on an outside host in every row, and a thousand frames that wait
-// for a host that can't be reached would keep the page loading for minutes.
-// The page loads whole without them; they are put back once it has.
 class LocalFileGuard final : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
@@ -26,14 +20,34 @@ public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
     static bool allowed(const QUrl &url, const QString &tempFolder);
+};
 
-    void holdFrames(bool hold) { m_holding = hold; }
-    // Whether any frame was held back since the last call.
-    bool takeHeld() { return m_held.exchange(false); }
+// Hands the viewer the pages under temp/ as they are on the disk, except that
+// each frame waits in a template of its own until the page has loaded and the
+// frame comes near the view.
+//
+// A report frames a counter on an outside host in every row. Every frame in
+// a document costs the browser milliseconds to make, before it has asked
+// anything, and a page with frames still loading isn't finished: a thousand
+// rows kept the viewer busy for seconds and loading for half a minute with no
+// network. The file itself stays as the program wrote it.
+class HeldFramePages final : public QWebEngineUrlSchemeHandler
+{
+    Q_OBJECT
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob *job) override;
 
-private:
-    std::atomic<bool> m_holding{false};
-    std::atomic<bool> m_held{false};
+    static constexpr char kScheme[] = "tarvelin-page";
+    // Whether the scheme could be made known to the web engine: only before
+    // its first object exists.
+    static bool registerScheme();
+    // The address under which the viewer loads a file, and back.
+    static QUrl pageAddress(const QString &path);
+    static QUrl fileAddress(const QUrl &pageAddress);
+    // The page with each frame set aside in a template, in a placeholder of
+    // its size.
+    static QByteArray framesSetAside(const QByteArray &page);
 };
 
 // "Программа отчёта": a browser window for the report page, with back,
@@ -46,6 +60,8 @@ public:
 
     void showPage(const QString &path) override;
     void goHome();
+    // The address the viewer shows: a file's own, however it was loaded.
+    QString address() const;
 
     static QString homeCaption();
 
@@ -64,8 +80,6 @@ protected:
 private:
     void followSize();
     void showLocation();
-    void loadStarted();
-    void loadFinished();
 
-    LocalFileGuard *m_guard;
+    bool m_framesHeld = false;
 };
