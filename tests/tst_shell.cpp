@@ -95,6 +95,25 @@ private slots:
         QVERIFY(window.Label1->x() < 0); // narrower than the label: cut off on the left
     }
 
+    void theWorkspacePictureCoversTheAreaAsItGrows()
+    {
+        // Painted as far as it is seen: a window made larger must not show
+        // the picture repeated, up to the picture's own size.
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget *seen = window.area()->viewport();
+        for (QSize size : {QSize(886, 640), QSize(1100, 800), QSize(1280, 1100), QSize(700, 500)}) {
+            window.resize(size);
+            seen->repaint();
+            const QPixmap picture = window.area()->background().texture();
+            QVERIFY(!picture.isNull());
+            QVERIFY2(picture.width() >= qMin(seen->width(), 1280) && picture.height() >= qMin(seen->height(), 1024),
+                     qPrintable(u"%1x%2 under %3x%4"_s.arg(picture.width()).arg(picture.height())
+                                    .arg(seen->width()).arg(seen->height())));
+        }
+    }
+
     void moduleWindowsAreSingleAndComeBackFresh()
     {
         FakeDesktop desktop;

@@ -15,8 +15,11 @@ namespace {
 
 // A deep blue field with soft lights and a faint net of lines: readable white
 // captions on top, and a hint of the network the names live on.
-QPixmap darkField(QSize size, QColor top, QColor bottom, int seed)
+// `part` is how much of the picture, from its top left corner, is painted;
+// the rest of the picture is the same whatever part of it is asked for.
+QPixmap darkField(QSize size, QColor top, QColor bottom, int seed, QSize part = {})
 {
+    part = part.isValid() ? part.boundedTo(size) : size;
     // The field and its lights change slowly across the picture, so they are
     // painted a quarter of the size and stretched: the same look in half
     // of the time, which the main window's start would otherwise wait for.
@@ -41,10 +44,12 @@ QPixmap darkField(QSize size, QColor top, QColor bottom, int seed)
             f.fillRect(whole, glow);
         }
     }
-    QPixmap pixmap(size);
+    QPixmap pixmap(part);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(0, 0), size), field);
+    const double across = double(small.width()) / size.width(), down = double(small.height()) / size.height();
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(part)), field,
+                QRectF(0, 0, part.width() * across, part.height() * down));
 
     // A loose net of nodes joined by thin lines.
     quint32 state = quint32(seed) * 2654435761u + 1u;
@@ -126,9 +131,19 @@ void drawBook(QPainter &p, QRectF box)
 
 } // namespace
 
-QPixmap workspace()
+QPixmap workspace(QSize covering)
 {
-    static const QPixmap pixmap = darkField({1280, 1024}, QColor(16, 34, 64), QColor(6, 12, 28), 7);
+    // Painted as far as it is seen: at start only the main window's own
+    // area of it, and again larger when the window grows.
+    static QPixmap pixmap;
+    const QSize whole(1280, 1024);
+    const QSize need = covering.expandedTo({1, 1}).boundedTo(whole);
+    if (pixmap.isNull() || pixmap.width() < need.width() || pixmap.height() < need.height()) {
+        // A little to spare, so that dragging an edge doesn't paint it anew at every step.
+        const QSize roomy = (need + QSize(127, 127)) / 128 * 128;
+        pixmap = darkField(whole, QColor(16, 34, 64), QColor(6, 12, 28), 7,
+                           roomy.expandedTo(pixmap.size()).boundedTo(whole));
+    }
     return pixmap;
 }
 

@@ -7,7 +7,9 @@ namespace Artwork {
 
 enum class Module { Selection, Appraisal, WordBase };
 
-QPixmap workspace();              // 1280 x 1024, behind the main window's children
+// Behind the main window's children: a picture of 1280 x 1024, of which the
+// part from its top left that covers `covering` (the whole past that size).
+QPixmap workspace(QSize covering);
 QPixmap topStrip();               // 1280 x 113, the main window's top strip
 QPixmap moduleFace(Module module, bool hovered); // 137 x 112 button faces
 QPixmap windowBackground();       // 1280 x 1024, behind the module windows' controls

@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -41,14 +42,43 @@ QString informationText()
 }
 
 PictureButton *moduleButton(QWidget *strip, const QString &name, Artwork::Module module,
-                            QRect geometry)
+                            QRect geometry, const QPixmap &face = {})
 {
     auto *button = new PictureButton(strip);
     button->setObjectName(name);
-    button->setFaces(Artwork::moduleFace(module, false), Artwork::moduleFace(module, true));
+    button->setFaces(face.isNull() ? Artwork::moduleFace(module, false) : face, Artwork::moduleFace(module, true));
     button->setGeometry(geometry);
     return button;
 }
+
+// The area the module windows live in. Its picture is painted when it is
+// first shown, as far as it is seen, and not while the program starts.
+class WorkspaceArea final : public QMdiArea
+{
+public:
+    explicit WorkspaceArea(QWidget *parent)
+        : QMdiArea(parent)
+    {
+        setBackground(QColor(11, 23, 46));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QSize seen = viewport()->size();
+        if (m_pictured.width() < seen.width() || m_pictured.height() < seen.height()) {
+            const QPixmap picture = Artwork::workspace(seen);
+            m_pictured = picture.width() >= 1280 && picture.height() >= 1024 ? QSize(INT_MAX, INT_MAX)
+                                                                             : picture.size();
+            // Asks for a paint of its own, which finds nothing left to do.
+            setBackground(picture);
+        }
+        QMdiArea::paintEvent(event);
+    }
+
+private:
+    QSize m_pictured;
+};
 
 } // namespace
 
@@ -58,7 +88,8 @@ MainWindow::MainWindow(QWidget *parent)
     setObjectName(u"frmMenu"_s);
     setWindowTitle(u"Комплекс программ для работы с доменными именами"_s);
     // The magnifier of the selection module is the program's own icon.
-    QApplication::setWindowIcon(QIcon(Artwork::moduleFace(Artwork::Module::Selection, false)));
+    const QPixmap magnifier = Artwork::moduleFace(Artwork::Module::Selection, false);
+    QApplication::setWindowIcon(QIcon(magnifier));
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -74,7 +105,7 @@ MainWindow::MainWindow(QWidget *parent)
     Picture1->setPalette(strip);
     Picture1->setAutoFillBackground(true);
 
-    MagicButton1 = moduleButton(Picture1, u"MagicButton1"_s, Artwork::Module::Selection, {8, 0, 137, 112});
+    MagicButton1 = moduleButton(Picture1, u"MagicButton1"_s, Artwork::Module::Selection, {8, 0, 137, 112}, magnifier);
     MagicButton2 = moduleButton(Picture1, u"MagicButton2"_s, Artwork::Module::Appraisal, {144, 0, 137, 112});
     MagicButton3 = moduleButton(Picture1, u"MagicButton3"_s, Artwork::Module::WordBase, {280, 0, 137, 112});
     connect(MagicButton1, &PictureButton::clicked, this, &MainWindow::showSelection);
@@ -91,9 +122,8 @@ MainWindow::MainWindow(QWidget *parent)
     Label1->setFont(info);
     Label1->setGeometry(440, 0, 409, 113);
 
-    m_area = new QMdiArea(central);
+    m_area = new WorkspaceArea(central);
     m_area->setObjectName(u"MDIClient"_s);
-    m_area->setBackground(Artwork::workspace());
     column->addWidget(Picture1);
     column->addWidget(m_area, 1);
     setCentralWidget(central);
