@@ -358,7 +358,12 @@ private slots:
         QTest::newRow("a closing tag inside the frame's own text")
             << QByteArray("<iframe src=a></template></iframe>")
             << hold + "300px;height:150px\"><template><iframe src=a></template></iframe></template></span>";
+        QTest::newRow("markup in another tag's quoted value")
+            << QByteArray("<a title=\"<script>\" alt='<iframe'>x</a><iframe src=a></iframe>")
+            << "<a title=\"<script>\" alt='<iframe'>x</a>" + hold
+                   + "300px;height:150px\"><template><iframe src=a></iframe></template></span>";
         const QByteArray untouched[] = {
+            "<img alt=\"<iframe src=x></iframe>\"><p>after</p>",
             "<!-- <iframe src=a></iframe> --><p>x</p>",
             "<script>var s = '<iframe src=a></iframe>';</script>",
             "<title><iframe src=a></iframe></title>",

@@ -27,6 +27,8 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineView>
 
+#include <cctype>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -229,12 +231,17 @@ QByteArray HeldFramePages::framesSetAside(const QByteArray &page)
             out += "</template></span>";
             copied = end + 1;
             next = copied;
-        } else {
+        } else if (at + 1 < page.size() && std::isalpha(static_cast<unsigned char>(page[at + 1]))) {
+            // Another start tag: passed over whole, so a "<" in one of its
+            // quoted values is no tag; and a text element with its text.
+            const qsizetype open = tagEnd(page, at);
+            if (open < 0)
+                break;
+            next = open;
             for (QByteArrayView element : kTextElements) {
-                if (!startsWithNoCase(page, at + 1, element) || at + 1 + element.size() >= page.size()
-                    || !endsName(page[at + 1 + element.size()]))
+                if (!startsWithNoCase(page, at + 1, element) || !endsName(page[at + 1 + element.size()]))
                     continue;
-                const qsizetype close = findNoCase(page, "</" + element.toByteArray(), at + 1);
+                const qsizetype close = findNoCase(page, "</" + element.toByteArray(), open);
                 next = close < 0 ? page.size() : close + 2;
                 break;
             }
@@ -289,13 +296,14 @@ void HeldFramePages::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    const QString path = file.toLocalFile();
+    // The very file the guard let through, links resolved.
+    const QString path = QFileInfo(file.toLocalFile()).canonicalFilePath();
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly)) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
     const bool page = type.inherits(u"text/html"_s);
     auto *body = new QBuffer(job);
     body->setData(page ? framesSetAside(source.readAll()) : source.readAll());

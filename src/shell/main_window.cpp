@@ -65,11 +65,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        const QSize seen = viewport()->size();
+        // Past the picture's own size, it repeats as it always did.
+        const QSize seen = viewport()->size().boundedTo({1280, 1024});
         if (m_pictured.width() < seen.width() || m_pictured.height() < seen.height()) {
             const QPixmap picture = Artwork::workspace(seen);
-            m_pictured = picture.width() >= 1280 && picture.height() >= 1024 ? QSize(INT_MAX, INT_MAX)
-                                                                             : picture.size();
+            m_pictured = picture.size();
             // Asks for a paint of its own, which finds nothing left to do.
             setBackground(picture);
         }
