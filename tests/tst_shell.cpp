@@ -105,6 +105,8 @@ private slots:
         QWidget *seen = window.area()->viewport();
         for (QSize size : {QSize(886, 640), QSize(1100, 800), QSize(1280, 1100), QSize(700, 500)}) {
             window.resize(size);
+            QCoreApplication::processEvents(); // the layout gives the area its new size
+            QVERIFY(seen->width() > size.width() - 50);
             seen->repaint();
             const QPixmap picture = window.area()->background().texture();
             QVERIFY(!picture.isNull());

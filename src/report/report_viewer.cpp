@@ -360,11 +360,11 @@ ReportViewer::ReportViewer(QWidget *parent)
     // while links, the counter frame and the web work as in any browser. The
     // pages need no scripts, so none run: not from the head or tail file, and
     // not from a name.
-    // Known before the profile exists, or never.
-    m_framesHeld = HeldFramePages::registerScheme();
+    // The scheme is made known before the first profile exists, or never.
+    const bool framesHeld = HeldFramePages::registerScheme();
     auto *profile = new QWebEngineProfile(this);
     profile->setUrlRequestInterceptor(new LocalFileGuard(profile));
-    if (m_framesHeld) {
+    if (framesHeld) {
         profile->installUrlSchemeHandler(HeldFramePages::kScheme, new HeldFramePages(profile));
         QWebEngineScript framesInView;
         framesInView.setName(u"framesInView"_s);
@@ -409,7 +409,7 @@ QString ReportViewer::homeCaption()
 
 void ReportViewer::showPage(const QString &path)
 {
-    wb->load(m_framesHeld ? HeldFramePages::pageAddress(path) : QUrl::fromLocalFile(path));
+    wb->load(HeldFramePages::registerScheme() ? HeldFramePages::pageAddress(path) : QUrl::fromLocalFile(path));
 }
 
 void ReportViewer::goHome()

@@ -80,6 +80,4 @@ protected:
 private:
     void followSize();
     void showLocation();
-
-    bool m_framesHeld = false;
 };

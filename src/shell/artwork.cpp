@@ -136,7 +136,7 @@ QPixmap workspace(QSize covering)
     // Painted as far as it is seen: at start only the main window's own
     // area of it, and again larger when the window grows.
     static QPixmap pixmap;
-    const QSize whole(1280, 1024);
+    const QSize whole = kWorkspaceSize;
     const QSize need = covering.expandedTo({1, 1}).boundedTo(whole);
     if (pixmap.isNull() || pixmap.width() < need.width() || pixmap.height() < need.height()) {
         // A little to spare, so that dragging an edge doesn't paint it anew at every step.

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QPixmap>
+#include <QSize>
 
 // The program's pictures, painted once on first use and kept.
 namespace Artwork {
 
 enum class Module { Selection, Appraisal, WordBase };
 
-// Behind the main window's children: a picture of 1280 x 1024, of which the
+// Behind the main window's children: a picture of this size, of which the
 // part from its top left that covers `covering` (the whole past that size).
+inline constexpr QSize kWorkspaceSize(1280, 1024);
 QPixmap workspace(QSize covering);
 QPixmap topStrip();               // 1280 x 113, the main window's top strip
 QPixmap moduleFace(Module module, bool hovered); // 137 x 112 button faces

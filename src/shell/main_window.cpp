@@ -66,18 +66,12 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         // Past the picture's own size, it repeats as it always did.
-        const QSize seen = viewport()->size().boundedTo({1280, 1024});
-        if (m_pictured.width() < seen.width() || m_pictured.height() < seen.height()) {
-            const QPixmap picture = Artwork::workspace(seen);
-            m_pictured = picture.size();
-            // Asks for a paint of its own, which finds nothing left to do.
-            setBackground(picture);
-        }
+        const QSize seen = viewport()->size().boundedTo(Artwork::kWorkspaceSize);
+        const QSize pictured = background().texture().size(); // none yet: the plain colour
+        if (pictured.width() < seen.width() || pictured.height() < seen.height())
+            setBackground(Artwork::workspace(seen)); // asks for a paint that finds nothing left to do
         QMdiArea::paintEvent(event);
     }
-
-private:
-    QSize m_pictured;
 };
 
 } // namespace
