@@ -656,6 +656,49 @@ private slots:
         QVERIFY(reg->knownFree() != before);
     }
 
+    void aSourceThatFallsSilentProvesItselfAgain_data()
+    {
+        QTest::addColumn<bool>("comesBack");
+        QTest::newRow("it answers its check again") << true;
+        QTest::newRow("it stays silent") << false;
+    }
+    void aSourceThatFallsSilentProvesItselfAgain()
+    {
+        // Trusted at first, then every load breaks: no name may wait out its
+        // deadline for ever behind a service that is gone.
+        QFETCH(bool, comesBack);
+        FakeSource *reg = registry({}, u"known.ru"_s);
+        use({reg}, CheckSettings::RegistryOnly);
+        const QStringList names{u"a.ru"_s, u"b.ru"_s, u"c.ru"_s, u"d.ru"_s, u"e.ru"_s, u"f.ru"_s};
+        setCandidates(names);
+        engine->press();
+        QVERIFY(reg->answer(answer(Answer::Taken)));
+        QVERIFY(reg->answer(answer(Answer::Free)));
+        const qsizetype before = reg->asked.size(); // the first name is out already
+        for (int i = 0; i < CheckSource::kSelfCheckLoads; ++i)
+            QVERIFY(reg->answer({Answer::Broken, u"нет сети"_s}));
+        // The next question it sends is its check on the known name.
+        QCOMPARE(reg->asked.size(), before + CheckSource::kSelfCheckLoads);
+        QCOMPARE(reg->asked.last(), u"known.ru"_s);
+        if (comesBack) {
+            QVERIFY(reg->answer(answer(Answer::Taken)));
+            QVERIFY(reg->answer(answer(Answer::Free)));
+            while (engine->running() && reg->answer(answer(byName(reg->pending.isEmpty() ? QString() : reg->pending.first().name))))
+                ;
+            QVERIFY(reg->inService());
+            QVERIFY(!engine->running());
+            QVERIFY(candidates().size() < names.size());
+            return;
+        }
+        for (int i = 0; i < CheckSource::kSelfCheckLoads; ++i)
+            QVERIFY(reg->answer({Answer::Broken, u"нет сети"_s}));
+        QVERIFY(!reg->inService());
+        QVERIFY2(reg->outReason().contains(u"не отвечает"_s), qPrintable(reg->outReason()));
+        QVERIFY(!engine->running());
+        QCOMPARE(candidates(), names); // nothing decided, nothing lost
+        QCOMPARE(engine->caption(), u"Подбор"_s);
+    }
+
     void offlineOrSilentPagesLeaveTheRegistriesToDecide_data()
     {
         QTest::addColumn<QString>("pages");
@@ -704,7 +747,11 @@ private slots:
         } else {
             QVERIFY(engine->names(List::Free).isEmpty());
             QCOMPARE(candidates().size(), 3);
-            QVERIFY(engine->model(List::Candidates)->tip(u"free1.ru"_s).contains(u"реестр: нет ответа"_s));
+            // The registry broke on a name three times over and went out; the
+            // names stay, each saying why, and the summary says what went.
+            QVERIFY(engine->model(List::Candidates)->tip(u"taken1.ru"_s).contains(u"реестр: нет ответа"_s));
+            QVERIFY(engine->model(List::Candidates)->tip(u"free1.ru"_s).startsWith(u"реестр: "_s));
+            QVERIFY(desktop->messages.first().text.contains(u"reg не отвечает"_s));
         }
     }
 

@@ -68,6 +68,7 @@ void CheckSource::begin()
     m_outReason.clear();
     m_nextPauseMs = kFirstPauseMs;
     m_pausesInRow = 0;
+    m_brokenInRow = 0;
     m_checkLoadsFailed = 0;
     m_knownFree = m_info.knownTaken.isEmpty() ? QString() : randomFreeName(zoneOf(m_info.knownTaken));
     m_check = m_info.knownTaken.isEmpty() ? Check::Passed : Check::KnownTaken;
@@ -196,11 +197,26 @@ void CheckSource::reply(quint64 token, const Answer &answer)
         goOut(u"%1 отказал в обслуживании (%2)"_s.arg(m_info.title, answer.detail));
         return;
     } else {
-        if (answer.kind == Answer::Taken || answer.kind == Answer::Free) {
+        const bool whole = answer.kind == Answer::Taken || answer.kind == Answer::Free;
+        if (whole) {
             m_nextPauseMs = kFirstPauseMs;
             m_pausesInRow = 0;
         }
+        m_brokenInRow = whole ? 0 : m_brokenInRow + (answer.kind == Answer::Broken);
+        // A service gone silent after it proved itself proves itself again
+        // before the next name, and goes out if it can't, rather than every
+        // name waiting out its deadline. One with nothing to prove itself on
+        // goes out at once.
+        const bool silent = m_brokenInRow >= kSelfCheckLoads;
+        if (silent) {
+            m_brokenInRow = 0;
+            recheck();
+        }
         emit answered(question.id, question.name, answer);
+        if (silent && m_info.knownTaken.isEmpty() && !m_out) {
+            goOut(u"%1 не отвечает: %2"_s.arg(m_info.title, answer.detail));
+            return;
+        }
     }
     pump();
 }

@@ -129,6 +129,7 @@ private:
     qint64 m_pausedUntil = 0;
     qint64 m_nextPauseMs = 0;
     int m_pausesInRow = 0;
+    int m_brokenInRow = 0; // loads of names that broke since the last answer
     qint64 m_wakeAt = -1;
     Check m_check = Check::Passed;
     int m_checkLoadsFailed = 0;
