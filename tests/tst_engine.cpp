@@ -9,6 +9,7 @@
 #include "checking/page_source.h"
 #include "checking/registrar_table.h"
 #include "checking/run_journal.h"
+#include "checking/run_lists.h"
 #include "checking/time_left.h"
 #include "checking/verdict_rules.h"
 #include "common/cp1251.h"
@@ -25,6 +26,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QItemSelectionModel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <unistd.h>
@@ -654,6 +656,31 @@ private slots:
         engine->press();
         QVERIFY(reg->inService());
         QVERIFY(reg->knownFree() != before);
+    }
+
+    void aVerdictChangesItsListByARowOrTwo()
+    {
+        // A long run must not lay a list out anew for every verdict: the list
+        // changes by a row or two, as the duplicate pass would leave it.
+        using L = RunLists::List;
+        RunLists lists;
+        lists.restore({u"a.ru"_s, u"B.ru"_s, u"c.ru"_s, u" "_s, u"d.ru"_s, u"e.ru"_s},
+                      {{u"t.ru"_s}, {u"a.ru"_s, u"b.ru"_s, u"x.ru"_s}, {}});
+        QSignalSpy resets(lists.model(L::Free), &QAbstractItemModel::modelReset);
+        QSignalSpy failedResets(lists.model(L::Failed), &QAbstractItemModel::modelReset);
+        QSignalSpy edited(&lists, &RunLists::editedByUser);
+        lists.file(0, true, Outcome::Free, u"first"_s);  // a.ru: already the first entry
+        lists.file(0, true, Outcome::Free, u"second"_s); // B.ru: its earlier copy goes, it comes last
+        lists.file(1, true, Outcome::Failed, u"blank"_s); // a blank name fails nowhere
+        lists.file(1, true, Outcome::Failed, u"broke"_s);
+        QCOMPARE(lists.names(L::Free), (QStringList{u"a.ru"_s, u"x.ru"_s, u"B.ru"_s}));
+        QCOMPARE(lists.names(L::Failed), QStringList{u"d.ru"_s});
+        QCOMPARE(lists.names(L::Candidates), (QStringList{u"c.ru"_s, u"e.ru"_s}));
+        QCOMPARE(lists.model(L::Free)->tip(u"b.ru"_s), u"second"_s);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(failedResets.count(), 0);
+        QCOMPARE(edited.count(), 0);
+        QCOMPARE(lists.selection(L::Free)->currentIndex().row(), 2); // the last verdict shows
     }
 
     void aSourceThatFallsSilentProvesItselfAgain_data()

@@ -28,22 +28,25 @@ void RunLists::file(int position, bool leaves, Outcome outcome, const QString &e
 {
     NameListModel *candidates = model(List::Candidates);
     const QString name = candidates->at(position);
-    Classification::Lists lists = results();
-    Classification::Changed changed;
-    if (m_tidy) {
-        // Lists the run itself tidied: only the new name can change them.
-        QStringList &list = outcome == Outcome::Taken ? lists.taken
-                            : outcome == Outcome::Free ? lists.free
-                                                       : lists.failed;
-        const bool grew = outcome == Outcome::Failed ? !NameList::isBlank(name) && (list.append(name), true)
-                                                     : NameList::appendToTidy(list, name);
-        (outcome == Outcome::Taken ? changed.taken : outcome == Outcome::Free ? changed.free : changed.failed) = grew;
-    } else {
-        changed = Classification::file(outcome, name, lists);
-    }
     const List target = outcome == Outcome::Taken ? List::Taken : outcome == Outcome::Free ? List::Free : List::Failed;
-    model(target)->setTip(name, evidence);
+    NameListModel *filed = model(target);
+    filed->setTip(name, evidence);
     m_editing = true;
+    if (m_tidy) {
+        // Lists the run itself tidied: only the new name can change them, so
+        // the list is changed by a row or two, not laid out anew for every
+        // verdict of a long run.
+        const qsizetype step = outcome == Outcome::Failed ? (NameList::isBlank(name) ? NameList::kNotAdded : NameList::kAppended)
+                                                          : NameList::tidyAppendStep(filed->names(), name);
+        if (step >= 0)
+            filed->removeAt(int(step));
+        if (step != NameList::kNotAdded)
+            filed->append({name});
+        selectLastResults();
+    } else {
+        Classification::Lists lists = results();
+        tidy(Classification::file(outcome, name, lists), lists);
+    }
     if (leaves) {
         const QModelIndexList selected = selection(List::Candidates)->selectedIndexes();
         if (!selected.isEmpty() && selected.first().row() == position)
@@ -52,7 +55,6 @@ void RunLists::file(int position, bool leaves, Outcome outcome, const QString &e
     } else {
         candidates->setTip(name, evidence);
     }
-    tidy(changed, lists);
     m_editing = false;
     m_tidy = true;
 }

@@ -50,21 +50,29 @@ bool foldedEqual(QStringView a, QStringView b)
 
 } // namespace
 
-bool appendToTidy(QStringList &list, const QString &entry)
+qsizetype tidyAppendStep(const QStringList &list, const QString &entry)
 {
     if (isBlank(entry))
+        return kNotAdded;
+    if (list.isEmpty())
+        return kAppended;
+    // The first entry stays and its later equals go; of any other text only
+    // the last copy stays.
+    if (foldedEqual(list.constFirst(), entry))
+        return kNotAdded;
+    for (qsizetype i = 1; i < list.size(); ++i)
+        if (foldedEqual(list.at(i), entry))
+            return i;
+    return kAppended;
+}
+
+bool appendToTidy(QStringList &list, const QString &entry)
+{
+    const qsizetype step = tidyAppendStep(list, entry);
+    if (step == kNotAdded)
         return false;
-    if (!list.isEmpty()) {
-        // The first entry stays and its later equals go; of any other text
-        // only the last copy stays.
-        if (foldedEqual(list.constFirst(), entry))
-            return false;
-        for (qsizetype i = 1; i < list.size(); ++i)
-            if (foldedEqual(list.at(i), entry)) {
-                list.removeAt(i);
-                break;
-            }
-    }
+    if (step >= 0)
+        list.removeAt(step);
     list.append(entry);
     return true;
 }

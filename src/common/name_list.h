@@ -23,6 +23,10 @@ int removeDuplicates(QStringList &list);
 // tidies it as the duplicate pass and the blank sweep would, looking only at
 // what the new entry can change. Returns whether the list changed.
 bool appendToTidy(QStringList &list, const QString &entry);
+// What appending `entry` that way does: kNotAdded, kAppended, or the row of
+// the earlier copy it removes before it is appended.
+inline constexpr qsizetype kNotAdded = -2, kAppended = -1;
+qsizetype tidyAppendStep(const QStringList &list, const QString &entry);
 
 // Removes every blank entry in place; returns how many went.
 int sweepBlanks(QStringList &list);
