@@ -120,7 +120,7 @@ private slots:
             << QByteArray("No entries found for the selected source(s).\ndomain:        EXAMPLE.RU\nstate: REGISTERED\n")
             << true << Kind::Taken;
         QTest::newRow("a domain line naming another") << QByteArray("domain:        EXAMPLE2.RU\n") << true << Kind::NoProof;
-        QTest::newRow("cut before the close") << QByteArray("domain:        EXAMPLE.RU\n") << false << Kind::NoProof;
+        QTest::newRow("longer than is read") << QByteArray("domain:        EXAMPLE.RU\n") << false << Kind::NoProof;
         QTest::newRow("rate exceeded") << QByteArray("You have exceeded allowed connection rate.\n") << true << Kind::Pause;
         QTest::newRow("not allowed") << QByteArray("You are not allowed to connect.\n") << true << Kind::Refused;
         QTest::newRow("nothing") << QByteArray() << true << Kind::NoProof;

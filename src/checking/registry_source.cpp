@@ -159,8 +159,10 @@ Answer WhoisSource::judge(const QByteArray &reply, bool whole, const QString &ac
         return {Answer::Refused, u"WHOIS: подключение с этого адреса запрещено"_s};
     if (text.contains(u"You have exceeded allowed connection rate"_s, Qt::CaseInsensitive))
         return {Answer::Pause, u"WHOIS: превышена частота запросов"_s};
+    // Only a reply past what is read is not whole: a connection that breaks
+    // is no answer at all, and the server closing is how a reply ends.
     if (!whole)
-        return {Answer::NoProof, u"WHOIS: ответ оборвался"_s};
+        return {Answer::NoProof, u"WHOIS: ответ больше %1 КБ"_s.arg(kMaxReply / 1024)};
     // The name's own record proves it registered, whatever else the reply holds.
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();

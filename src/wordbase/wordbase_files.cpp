@@ -244,12 +244,24 @@ bool ourName(const QString &name)
     return file.match(name).hasMatch();
 }
 
-std::optional<Step> readPending()
+// The committed step, or none when the file isn't a step this program wrote;
+// `unreadable` says the file is there but couldn't be read, which proves
+// nothing about it.
+std::optional<Step> readPending(QString *unreadable)
 {
     QFile file(pendingFile());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestStep)
+    if (!file.open(QIODevice::ReadOnly)) {
+        *unreadable = file.errorString();
         return std::nullopt;
-    const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+    }
+    if (file.size() > kLargestStep)
+        return std::nullopt;
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *unreadable = file.errorString();
+        return std::nullopt;
+    }
+    const QJsonObject json = QJsonDocument::fromJson(text).object();
     Step step;
     for (const QJsonValue &v : json.value(u"staged"_s).toArray())
         step.staged.append(v.toString());
@@ -288,7 +300,15 @@ Outcome recoverLocked(QString *error)
         sweepLitter(false);
         return Outcome::Nothing;
     }
-    const std::optional<Step> step = readPending();
+    QString unreadable;
+    const std::optional<Step> step = readPending(&unreadable);
+    if (!unreadable.isEmpty()) {
+        // A step that may be ours stays as it is, with what it staged, until
+        // it can be read.
+        if (error)
+            *error = u"Не удалось прочитать %1: %2"_s.arg(QDir::toNativeSeparators(pendingFile()), unreadable);
+        return Outcome::Failed;
+    }
     if (!step) {
         // Not a step this program wrote: set aside, with whatever it staged.
         if (!removeIfThere(pendingFile(), error))
@@ -400,7 +420,8 @@ void recoverAndTell(const QString &title)
         if (!lock.held(&error)) {
             outcome = Outcome::Failed;
         } else {
-            step = readPending();
+            QString unreadable;
+            step = readPending(&unreadable);
             outcome = recoverLocked(&error);
         }
     }
