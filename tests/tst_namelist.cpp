@@ -1,4 +1,5 @@
 #include "common/name_list.h"
+#include "common/name_list_model.h"
 
 #include <QTest>
 
@@ -83,6 +84,26 @@ private slots:
         QCOMPARE(NameList::applyCap(list), 5);
         QCOMPARE(list.size(), NameList::kMaxEntries);
         QCOMPARE(NameList::applyCap(list), 0);
+    }
+
+    void aTipStaysWithItsEntryAndGoesWithIt()
+    {
+        // What was said of a name in one run must not show beside it in a
+        // list that no longer holds that entry.
+        NameListModel model;
+        model.reset({u"a.ru"_s, u"b.ru"_s});
+        model.setTip(u"A.ru"_s, u"реестр: свободно"_s);
+        model.setTip(u"b.ru"_s, u"реестр: занято"_s);
+        const auto tipOf = [&model](int row) { return model.data(model.index(row), Qt::ToolTipRole).toString(); };
+        QCOMPARE(tipOf(0), u"реестр: свободно"_s);
+        model.replace({u"b.ru"_s, u"c.ru"_s}); // b.ru stays, a.ru goes
+        QCOMPARE(tipOf(0), u"реестр: занято"_s);
+        QCOMPARE(model.tip(u"a.ru"_s), QString());
+        model.replace({u"a.ru"_s, u"b.ru"_s}); // a.ru back: a new entry, with nothing said of it
+        QCOMPARE(tipOf(0), QString());
+        QCOMPARE(tipOf(1), u"реестр: занято"_s);
+        model.reset({u"b.ru"_s});
+        QCOMPARE(tipOf(0), QString());
     }
 };
 

@@ -73,11 +73,11 @@ void RunLists::restore(const QStringList &candidates, const Classification::List
 void RunLists::tidy(const Classification::Changed &changed, const Classification::Lists &lists)
 {
     if (changed.taken)
-        model(List::Taken)->reset(lists.taken);
+        model(List::Taken)->replace(lists.taken);
     if (changed.free)
-        model(List::Free)->reset(lists.free);
+        model(List::Free)->replace(lists.free);
     if (changed.failed)
-        model(List::Failed)->reset(lists.failed);
+        model(List::Failed)->replace(lists.failed);
     selectLastResults();
 }
 

@@ -1,6 +1,7 @@
 #include "common/name_list_model.h"
 
 #include <QMultiHash>
+#include <QSet>
 
 int NameListModel::rowCount(const QModelIndex &parent) const
 {
@@ -41,6 +42,7 @@ void NameListModel::reset(const QStringList &names)
     m_ids.resize(m_names.size());
     for (Id &id : m_ids)
         id = nextId();
+    m_tips.clear(); // new entries: what was said of the old ones isn't theirs
     endResetModel();
 }
 
@@ -61,6 +63,14 @@ void NameListModel::replace(const QStringList &names)
         } else {
             m_ids[i] = nextId();
         }
+    }
+    // A tip stays with the entries still there, and goes with the others.
+    if (!m_tips.isEmpty()) {
+        QSet<QString> kept;
+        kept.reserve(m_names.size());
+        for (const QString &name : std::as_const(m_names))
+            kept.insert(name.toLower());
+        m_tips.removeIf([&kept](const auto &tip) { return !kept.contains(tip.key()); });
     }
     endResetModel();
 }

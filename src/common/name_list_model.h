@@ -27,10 +27,10 @@ public:
     Id idAt(int row) const { return m_ids.value(row); }
     int rowOf(Id id) const; // -1 when that entry is gone
 
-    // New entries throughout, each with a new identity.
+    // New entries throughout, each with a new identity and no tip.
     void reset(const QStringList &names);
     // The list becomes `names`; an entry whose text was already in the list
-    // keeps that entry's identity (one identity per old entry).
+    // keeps that entry's identity (one identity per old entry) and its tip.
     void replace(const QStringList &names);
     void append(const QStringList &names);
     void removeAt(int row);
