@@ -22,9 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     page.status = 200;
     page.markup = PageReading::decode(body, type);
     const QString visible = PageReading::visibleText(page.markup);
-    PageReading::resolveReferences(page.markup, true);
-    Classification::namesDomain(visible, QStringLiteral("пример.рф"));
     Classification::saysBlocked(visible);
     Classification::judge(page, u"занят", u"свободен", QStringLiteral("example.ru"));
+    Classification::judge(page, u"занят", u"свободен", QStringLiteral("пример.рф"));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "checking/check_source.h"
 
 #include "checking/clock.h"
+#include "checking/domain_name.h"
 
 #include <QRandomGenerator>
 
@@ -25,12 +26,6 @@ QString randomFreeName(const QString &zone)
     return label + zone;
 }
 
-QString zoneOf(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.sliced(dot).toLower();
-}
-
 } // namespace
 
 CheckSource::CheckSource(Role role, Info info, Clock &clock, QObject *parent)
@@ -47,7 +42,7 @@ CheckSource::~CheckSource() = default;
 
 bool CheckSource::serves(const QString &aceName) const
 {
-    return m_info.zones.isEmpty() || m_info.zones.contains(zoneOf(aceName));
+    return m_info.zones.isEmpty() || m_info.zones.contains(DomainName::zoneOf(aceName));
 }
 
 void CheckSource::setPace(double perSecond)
@@ -70,7 +65,7 @@ void CheckSource::begin()
     m_pausesInRow = 0;
     m_brokenInRow = 0;
     m_checkLoadsFailed = 0;
-    m_knownFree = m_info.knownTaken.isEmpty() ? QString() : randomFreeName(zoneOf(m_info.knownTaken));
+    m_knownFree = m_info.knownTaken.isEmpty() ? QString() : randomFreeName(DomainName::zoneOf(m_info.knownTaken));
     m_check = m_info.knownTaken.isEmpty() ? Check::Passed : Check::KnownTaken;
 }
 
@@ -278,14 +273,9 @@ void CheckSource::goOut(const QString &reason)
     std::deque<Question> left;
     for (auto it = m_underWay.cbegin(); it != m_underWay.cend(); ++it)
         left.push_back(it.value());
-    const QList<quint64> tokens = m_underWay.keys();
-    m_underWay.clear();
-    for (quint64 token : tokens)
-        cancel(token);
     left.insert(left.end(), m_queue.begin(), m_queue.end());
-    m_queue.clear();
     left.insert(left.end(), m_later.begin(), m_later.end());
-    m_later.clear();
+    abortAll();
     emit wentOutOfService(reason);
     // Questions it can no longer take go back to whoever asked.
     for (const Question &question : left)

@@ -43,13 +43,6 @@ void occurrences(QStringView text, QStringView name, QList<qsizetype> &found)
             found.append(at);
 }
 
-bool namedAt(QStringView text, QStringView name)
-{
-    QList<qsizetype> found;
-    occurrences(text, name, found);
-    return !found.isEmpty();
-}
-
 // The forms a page may write a name in: as given, in ASCII and in Unicode.
 QStringList formsOf(const QString &name)
 {
@@ -139,14 +132,6 @@ bool markerTied(const QString &text, QStringView marker, const QList<Occurrence>
 QString unreachableMarker()
 {
     return u"Сервер не найден"_s;
-}
-
-bool namesDomain(QStringView visibleText, const QString &name)
-{
-    for (const QString &form : formsOf(name))
-        if (namedAt(visibleText, form))
-            return true;
-    return false;
 }
 
 bool saysBlocked(QStringView visibleText)

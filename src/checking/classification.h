@@ -32,10 +32,6 @@ struct Judgement
 Judgement judge(const PageLoad &page, QStringView takenMarker, QStringView freeMarker,
                 const QString &candidate);
 
-// Whether a page's visible text (as PageReading gives it) names a domain
-// name as a word of its own, in any letter case or in its ASCII form.
-bool namesDomain(QStringView visibleText, const QString &name);
-
 // Whether a page's visible text says the service is limiting requests, wants
 // a captcha, or is down for a while.
 bool saysBlocked(QStringView visibleText);

@@ -66,6 +66,12 @@ QString invalidReason(const QString &detail)
     return u"недопустимое имя: %1"_s.arg(detail);
 }
 
+QString zoneOf(QStringView aceName)
+{
+    const qsizetype dot = aceName.lastIndexOf(u'.');
+    return dot < 0 ? QString() : aceName.sliced(dot).toString().toLower();
+}
+
 Check check(QStringView name)
 {
     if (name.isEmpty())
@@ -77,7 +83,7 @@ Check check(QStringView name)
         return invalid(u"нет зоны"_s);
     const QStringView label = name.first(dot);
     const QStringView zoneText = name.sliced(dot);
-    QString zone = zoneText.toString().toLower();
+    QString zone = zoneOf(name);
     if (zone == u".рф"_s)
         zone = u".xn--p1ai"_s;
     if (!servedZones().contains(zone))

@@ -20,6 +20,10 @@ struct Check
 
 Check check(QStringView name);
 
+// The zone of a name in ASCII (`Check::ace`): from its last dot, lower case;
+// nothing when it has no dot.
+QString zoneOf(QStringView aceName);
+
 // The zones names are checked in: the seven of the zone list and .рф.
 const QStringList &servedZones(); // ".ru" … ".biz", ".xn--p1ai"
 

@@ -450,51 +450,11 @@ QString decode(const QByteArray &body, const QByteArray &contentType)
     return Cp1251::decode(body);
 }
 
-QString resolveReferences(QStringView markup, bool spaces)
-{
-    QString out;
-    resolveReferences(markup, spaces, out);
-    return out;
-}
-
-void resolveReferences(QStringView markup, bool spaces, QString &out)
-{
-    // A reference is never shorter than what it stands for, so the text fits.
-    out.resize(markup.size());
-    QChar *o = out.data();
-    const QChar *begin = markup.data();
-    const QChar *end = begin + markup.size();
-    qsizetype from = 0;
-    for (qsizetype at = markup.indexOf(u'&'); at >= 0; at = markup.indexOf(u'&', from)) {
-        o = std::copy(begin + from, begin + at, o);
-        int written = 0;
-        const qsizetype used = readReference(begin + at, end, o, written);
-        if (used > 0) {
-            if (spaces && written == 1 && *o == QChar(0xA0))
-                *o = u' ';
-            o += written;
-            from = at + used;
-        } else {
-            *o++ = u'&';
-            from = at + 1;
-        }
-    }
-    o = std::copy(begin + from, end, o);
-    out.truncate(o - out.data());
-    if (spaces && out.contains(QChar(0xA0)))
-        out.replace(QChar(0xA0), u' ');
-}
-
 QString visibleText(QStringView markup)
 {
     QString out;
-    visibleText(markup, out);
-    return out;
-}
-
-void visibleText(QStringView markup, QString &out)
-{
     readVisible(markup, out, true, false);
+    return out;
 }
 
 void readVisible(QStringView markup, QString &out, bool lower, bool blockBreaks)

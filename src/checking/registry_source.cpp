@@ -1,5 +1,7 @@
 #include "checking/registry_source.h"
 
+#include "checking/domain_name.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,12 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString zoneOf(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.sliced(dot).toLower();
-}
 
 int retryAfter(const QNetworkReply *reply)
 {
@@ -75,7 +71,7 @@ Answer RdapSource::judge(int status, const QByteArray &body, const QString &aceN
 
 void RdapSource::send(quint64 token, const QString &aceName)
 {
-    const QString base = m_bases.value(zoneOf(aceName));
+    const QString base = m_bases.value(DomainName::zoneOf(aceName));
     if (base.isEmpty()) {
         reply(token, {Answer::Unserved, u"RDAP: зона не обслуживается"_s});
         return;
