@@ -999,18 +999,22 @@ private slots:
             RunJournal other(path);
             other.begin({{u"x.ru"_s}, {}});
         }
-        auto setOwner = [&](const QString &owner) {
+        auto setOwner = [&](const QString &owner, const QString &start) {
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"owner"_s);
                 db.setDatabaseName(path);
                 QVERIFY(db.open());
-                QVERIFY(QSqlQuery(db).exec(u"UPDATE runs SET owner = "_s + owner));
+                QSqlQuery update(db);
+                update.prepare(u"UPDATE runs SET owner = %1, owner_start = ?"_s.arg(owner));
+                update.addBindValue(start);
+                QVERIFY(update.exec());
                 db.close();
             }
             QSqlDatabase::removeDatabase(u"owner"_s);
         };
         // Its owner is another program still at work (this test's parent).
-        setOwner(QString::number(::getppid()));
+        const QString parent = QString::number(::getppid());
+        setOwner(parent, RunJournal::processStart(::getppid()));
         {
             RunJournal mine(path);
             QVERIFY(!mine.interrupted()); // not offered here
@@ -1018,8 +1022,18 @@ private slots:
             mine.finish();                // and neither closed nor deleted
             mine.discard();
         }
+        // A process by its owner's number, but not its owner: the number was
+        // given again after the owner died (a crash, a restart).
+        QVERIFY(!RunJournal::processStart(::getppid()).isEmpty());
+        setOwner(parent, u"another-boot:12345"_s);
+        {
+            RunJournal later(path);
+            const std::optional<RunJournal::State> state = later.interrupted();
+            QVERIFY(state);
+            QCOMPARE(state->candidates, QStringList{u"x.ru"_s});
+        }
         // Once its owner is gone, it can be taken up.
-        setOwner(u"NULL"_s);
+        setOwner(u"NULL"_s, QString());
         RunJournal later(path);
         const std::optional<RunJournal::State> state = later.interrupted();
         QVERIFY(state);

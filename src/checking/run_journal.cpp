@@ -109,6 +109,8 @@ bool RunJournal::openFile()
         m_open = exec(u"ALTER TABLE events ADD COLUMN source TEXT"_s);
     if (m_open && !db.record(u"runs"_s).contains(u"owner"_s))
         m_open = exec(u"ALTER TABLE runs ADD COLUMN owner INTEGER"_s);
+    if (m_open && !db.record(u"runs"_s).contains(u"owner_start"_s))
+        m_open = exec(u"ALTER TABLE runs ADD COLUMN owner_start TEXT"_s);
     return m_open;
 }
 
@@ -130,16 +132,41 @@ bool RunJournal::exec(const QString &statement)
     return false;
 }
 
+QString RunJournal::processStart(qint64 pid)
+{
+    QFile boot(u"/proc/sys/kernel/random/boot_id"_s);
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!boot.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bootId = boot.read(64).trimmed();
+    const QByteArray line = stat.read(4096);
+    // The program's name stands in parentheses and may hold anything; the
+    // fields after it are plain. The start time is the 22nd field, the 20th
+    // after the name.
+    const qsizetype name = line.lastIndexOf(')');
+    const QList<QByteArray> fields = name < 0 ? QList<QByteArray>() : line.mid(name + 2).split(' ');
+    if (bootId.isEmpty() || fields.size() < 20)
+        return {};
+    return QString::fromLatin1(bootId + ':' + fields.at(19));
+}
+
 QString RunJournal::heldElsewhere() const
 {
     // A run another copy of the program is working on right now is its own:
     // no other copy closes it, deletes it or takes it up.
     QStringList held{u"0"_s};
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    if (query.exec(u"SELECT id, owner FROM runs WHERE open = 1 AND owner IS NOT NULL"_s))
+    if (query.exec(u"SELECT id, owner, owner_start FROM runs WHERE open = 1 AND owner IS NOT NULL"_s))
         while (query.next()) {
             const qint64 owner = query.value(1).toLongLong();
-            if (owner > 0 && owner != ::getpid() && (::kill(pid_t(owner), 0) == 0 || errno == EPERM))
+            const QString start = query.value(2).toString();
+            if (owner <= 0 || owner == ::getpid() || (::kill(pid_t(owner), 0) != 0 && errno != EPERM))
+                continue; // no such process: its owner is gone
+            // A process by that number, but another start of it: the owner
+            // is gone and its number was given again. Where the start can't
+            // be read, the run is left alone.
+            const QString now = start.isEmpty() ? QString() : processStart(owner);
+            if (start.isEmpty() || now.isEmpty() || now == start)
                 held.append(QString::number(query.value(0).toLongLong()));
         }
     return held.join(u',');
@@ -162,9 +189,11 @@ void RunJournal::begin(const State &state)
     const QString held = heldElsewhere();
     exec(u"UPDATE runs SET open = 0 WHERE open = 1 AND id NOT IN (%1)"_s.arg(held));
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(u"INSERT INTO runs (started, owner) VALUES (?, ?)"_s);
+    query.prepare(u"INSERT INTO runs (started, owner, owner_start) VALUES (?, ?, ?)"_s);
     query.addBindValue(QDateTime::currentMSecsSinceEpoch());
     query.addBindValue(qint64(::getpid()));
+    const QString start = processStart(::getpid());
+    query.addBindValue(start.isEmpty() ? QVariant() : QVariant(start));
     if (!query.exec()) {
         m_error = query.lastError().text();
         m_run = 0;

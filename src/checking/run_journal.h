@@ -62,6 +62,12 @@ public:
     // Every verdict of the newest run, oldest first (for exports).
     QList<Verdict> verdicts();
 
+    // Which start of a process `pid` is: the boot it runs in and the moment
+    // it started in it, so that a process number given again after a crash or
+    // a restart isn't taken for the old owner. Empty where the system doesn't
+    // tell.
+    static QString processStart(qint64 pid);
+
 private:
     bool openFile();
     bool exec(const QString &statement);
