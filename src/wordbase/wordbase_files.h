@@ -37,9 +37,9 @@ int createCategory(const QString &name, QString *error);
 // moves every later category's words down by one with it.
 bool deleteCategory(int number, const QString &name, QString *error);
 
-// Finishes a committed step and clears away what an interrupted write left.
-// Every change above calls it first; it announces a change when it finished
-// a step.
+// Finishes a committed step and clears away what an interrupted write left,
+// as every change above does first under its own hold on the base; it
+// announces a change when it finished a step.
 bool recover(QString *error = nullptr);
 
 // The same for a window as it opens: a step that can't be finished is told
