@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include "support/program_folder.h"
 #include <QTest>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -380,7 +381,121 @@ private slots:
     {
         QFETCH(QByteArray, page);
         QFETCH(QByteArray, expected);
-        QCOMPARE(HeldFramePages::framesSetAside(page), expected);
+        QCOMPARE(HeldFramePages::preparedPage(page), expected);
+    }
+
+    void longTablesComeInGroupsOfRows_data()
+    {
+        // A page and the sizes of the groups its table comes in after the
+        // first of 64 rows; none: the page as it stands.
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QList<int>>("groups");
+        const auto rows = [](int count, const char *row) {
+            QByteArray all;
+            for (int i = 0; i < count; ++i)
+                all += QByteArray(row).replace("#", QByteArray::number(i));
+            return all;
+        };
+        const QByteArray table = "<table border=1 width=\"100%\">";
+        QTest::newRow("rows in full")
+            << "<p>" + table + rows(130, "<tr><td>n#.ru</td></tr>\r\n") + "</table><p>after" << QList<int>{64, 2};
+        QTest::newRow("rows as a report writes them, no start tags")
+            << table + rows(129, "<td>n#.ru</td><td>x</td></tr>") + "</table>" << QList<int>{64, 1};
+        QTest::newRow("rows ended twice, as a report's taken names are")
+            << table + rows(129, "<td>n#.ru</td></tr></tr>") + "</table>" << QList<int>{64, 1};
+        QTest::newRow("rows with no end tags, the table never ended")
+            << table + rows(200, "<TR><TD>n#.ru") << QList<int>{64, 64, 8};
+        QTest::newRow("exactly one group: nothing to part")
+            << table + rows(64, "<tr><td>n#</td></tr>") + "</table>" << QList<int>{};
+        QTest::newRow("a long table inside a layout table")
+            << "<table><tr><td>" + table + rows(70, "<tr><td>n#</td></tr>") + "</table></td></tr></table>"
+            << QList<int>{6};
+        QTest::newRow("rows of a table inside a cell don't count for the outer one")
+            << table + "<tr><td><table>" + rows(70, "<tr><td>n#</td></tr>") + "</table></td></tr></table>"
+            << QList<int>{6};
+        QTest::newRow("a cell spanning rows")
+            << table + "<tr><td rowSpan=2>a</td></tr>" + rows(70, "<tr><td>n#</td></tr>") + "</table>" << QList<int>{};
+        QTest::newRow("a column set")
+            << table + "<colgroup><col width=10></colgroup>" + rows(70, "<tr><td>n#</td></tr>") + "</table>"
+            << QList<int>{};
+        QTest::newRow("a footer") << table + "<tfoot><tr><td>f</td></tr></tfoot>" + rows(70, "<tr><td>n#</td></tr>")
+                                         + "</table>"
+                                  << QList<int>{};
+        QTest::newRow("a table in a comment or a script")
+            << "<!--" + table + rows(70, "<tr><td>n#</td></tr>") + "</table>--><script>'" + table
+                   + rows(70, "<tr><td>n#</td></tr>") + "'</script>"
+            << QList<int>{};
+    }
+
+    void longTablesComeInGroupsOfRows()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QList<int>, groups);
+        const QByteArray shown = HeldFramePages::preparedPage(page);
+        QList<int> sizes;
+        static const QRegularExpression size(u"<tarvelin-rows [^>]*calc\\((\\d+) \\*"_s);
+        for (const QRegularExpressionMatch &match : size.globalMatch(QString::fromLatin1(shown)))
+            sizes.append(match.captured(1).toInt());
+        QCOMPARE(sizes, groups);
+        // Each group is a table like the first, and taken out again, what is
+        // left is the page as it stands.
+        QString back = QString::fromLatin1(shown);
+        back.remove(QRegularExpression(u"</table>(</tarvelin-rows>)?<tarvelin-rows [^>]*><table[^>]*>"_s));
+        back.remove(u"</tarvelin-rows>"_s);
+        QCOMPARE(back.toLatin1(), page);
+        QCOMPARE(shown.count("<table"), page.count("<table") + groups.size());
+    }
+
+    void aLongTableIsWholeAndFoundWhileOutOfView()
+    {
+        QByteArray page = "<html><head><meta charset=\"utf-8\"><title>Long</title></head><body>"
+                          "<table border=1 width=\"100%\"><tr><th><div style=\"width:1400px\">A heading wider than the view"
+                          "</div></th><th>b</th></tr>";
+        const int rows = 1000;
+        for (int i = 0; i < rows; ++i)
+            page += "<td class=n>name" + QByteArray::number(i) + ".ru</td><td><p>a<br>b</p></td></tr>\r\n";
+        page += "</table></body></html>";
+        const QString path = Paths::programFolder() + u"/temp/long.htm"_s;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(page);
+        file.close();
+
+        ReportViewer viewer;
+        viewer.show();
+        viewer.showPage(path);
+        waitForPage(&viewer, QUrl::fromLocalFile(path).toString());
+        // Laid out or not, every row is in the document and can be found.
+        QVERIFY(evaluate(viewer.wb, u"document.querySelectorAll('tarvelin-rows').length"_s).toInt() > 10);
+        QCOMPARE(evaluate(viewer.wb, u"document.querySelectorAll('td.n').length"_s).toInt(), rows);
+        int found = -1;
+        viewer.wb->page()->findText(u"name999.ru"_s, {}, [&](const QWebEngineFindTextResult &result) {
+            found = result.numberOfMatches();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(found, 1, 10000);
+        // The groups out of view are taken to be as tall as the first, row
+        // for row: the page is as long as it is once all are laid out.
+        const double taken = evaluate(viewer.wb, u"document.documentElement.scrollHeight"_s).toDouble();
+        const double laidOut = evaluate(viewer.wb, u"(() => { for (const g of document.querySelectorAll("
+                                                   u"'tarvelin-rows')) g.style.contentVisibility = 'visible'; "
+                                                   u"return document.documentElement.scrollHeight; })()"_s)
+                                   .toDouble();
+        QVERIFY2(taken > 0.95 * laidOut && taken < 1.05 * laidOut, qPrintable(u"%1 %2"_s.arg(taken).arg(laidOut)));
+        // And every group's columns line up with the first group's, head row and all.
+        const QString columns = u"(() => Array.from(document.querySelectorAll('table'), t => Array.from("
+                                u"t.rows[t.rows.length - 1].cells, c => { const r = c.getBoundingClientRect(); "
+                                u"return r.left + ':' + r.width; }).join(' ')))()"_s;
+        const QStringList seen = evaluate(viewer.wb, columns).toStringList();
+        QCOMPARE(seen.size(), evaluate(viewer.wb, u"document.querySelectorAll('tarvelin-rows').length"_s).toInt() + 1);
+        for (const QString &group : seen)
+            QCOMPARE(group, seen.first());
+        // Each group as wide as its table, which is as wide as the first:
+        // nothing of it is cut off at the group's edge.
+        QCOMPARE(evaluate(viewer.wb, u"Array.from(document.querySelectorAll('tarvelin-rows')).filter(g => "
+                                     u"g.getBoundingClientRect().width < g.firstElementChild.getBoundingClientRect()"
+                                     u".width).length"_s)
+                     .toInt(),
+                 0);
     }
 
     void resizingFollowsTheWindow()

@@ -102,6 +102,22 @@ int main(int argc, char *argv[])
     QTest::qWait(2500);
     shoot(u"report"_s);
 
+    // A long report, then where its first group of rows meets the next.
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many.append(u"svobodnoe-imya%1.ru"_s.arg(i));
+    selection->svobod->setNames(many);
+    selection->makeReport();
+    QTest::qWait(3000);
+    shoot(u"report-long"_s);
+    if (auto *page = window.openReportViewer()->findChild<QWidget *>(u"wb"_s)) {
+        QWidget *keys = page->focusProxy() ? page->focusProxy() : page;
+        QTest::mouseClick(keys, Qt::LeftButton, {}, QPoint(page->width() - 40, page->height() / 2));
+        for (int i = 0; i < 11; ++i)
+            QTest::keyClick(keys, Qt::Key_PageDown);
+    }
+    shoot(u"report-long-middle"_s);
+
     window.openReportViewer()->close();
     selection->mnuOtsenka->trigger();
     shoot(u"appraisal"_s);

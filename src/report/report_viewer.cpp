@@ -178,8 +178,130 @@ QByteArray frameSide(const QString &tag, const QRegularExpression &pattern, QByt
 // Elements whose content is text, where a "<iframe" is no frame.
 constexpr QByteArrayView kTextElements[] = {"script", "style", "title", "textarea", "xmp"};
 
+// A long table is shown in groups of this many rows, each a table of its own
+// that the browser lays out only when it comes near the view.
+constexpr int kRowsPerGroup = 64;
+
+bool isTag(const QByteArray &text, qsizetype at, QByteArrayView name)
+{
+    return startsWithNoCase(text, at, name) && at + name.size() < text.size() && endsName(text[at + name.size()]);
+}
+
+// What the viewer adds to the page: `text`, before the byte at `at`.
+struct Edit
+{
+    qsizetype at;
+    QByteArray text;
+};
+
+// A table as it is read: where its rows part into groups.
+struct TableRead
+{
+    int number = 0; // among the page's tables
+    QByteArray startTag;
+    QList<qsizetype> cuts; // where each group after the first begins
+    QList<int> groupRows;  // the rows of each group but the last
+    int rows = 0;          // of the group being read
+    qsizetype groupFull = -1; // just past the row that filled the group
+    bool rowOpen = false;
+    // Column sets, a footer or cells spanning rows: shapes a group of rows
+    // can't carry on its own.
+    bool keepWhole = false;
+
+    void rowStarts()
+    {
+        // A group is cut only where another row follows, so none is empty.
+        if (groupFull >= 0) {
+            cuts.append(groupFull);
+            groupRows.append(rows);
+            rows = 0;
+            groupFull = -1;
+        }
+        rowOpen = true;
+    }
+    void rowEnds(qsizetype after)
+    {
+        rowOpen = false;
+        if (++rows >= kRowsPerGroup && groupFull < 0)
+            groupFull = after;
+    }
+
+    // The table's groups as changes to the page; `end` is just past its end
+    // tag, or -1 when the page ends first. A row still open ends with it.
+    void group(QList<Edit> &edits, qsizetype end)
+    {
+        if (rowOpen)
+            rowEnds(end);
+        if (keepWhole || cuts.isEmpty())
+            return;
+        for (qsizetype i = 0; i < cuts.size(); ++i) {
+            const int size = i + 1 < groupRows.size() ? groupRows[i + 1] : rows;
+            QByteArray text = i ? "</table></tarvelin-rows>" : "</table>";
+            text += "<tarvelin-rows data-table=\"" + QByteArray::number(number) + (i ? "\"" : "\" data-first")
+                    + " style=\"display:block;width:max-content;min-width:100%;content-visibility:auto;"
+                      "contain-intrinsic-size:auto 1px auto calc("
+                    + QByteArray::number(size) + " * var(--tarvelin-row, 24px))\">" + startTag;
+            edits.append({cuts[i], text});
+        }
+        if (end >= 0)
+            edits.append({end, "</tarvelin-rows>"});
+    }
+};
+
 // Run in the viewer's own world once a page is ready: when it has loaded,
 // each frame set aside takes its place as it comes near the view.
+// Run in the viewer's own world as a page comes in: once the first group of
+// a long table has been laid out, the other groups take its column widths
+// (a group of its own would size its columns by its own rows, and without
+// the head row), and until each is laid out, its height, row for row, so the
+// scroll bar is right while the page loads. Measured again whenever the
+// first group changes size.
+constexpr char16_t kGroupsLikeTheFirst[] = uR"(
+(() => {
+  const rules = new Map();
+  let sheet = null;
+  const measure = (first, table) => {
+    let widest = first.rows[0];
+    for (const row of first.rows) if (row.cells.length > widest.cells.length) widest = row;
+    const group = `tarvelin-rows[data-table="${table}"]`;
+    const size = first.getBoundingClientRect();
+    let css = `${group} { --tarvelin-row: ${size.height / first.rows.length}px }\n`
+      + `${group} > table { table-layout: fixed; width: ${size.width}px; overflow-wrap: anywhere }\n`;
+    Array.from(widest.cells).forEach((cell, k) => {
+      css += `${group} > table > tbody > tr:first-child > :nth-child(${k + 1}) `
+        + `{ box-sizing: border-box; width: ${cell.getBoundingClientRect().width}px }\n`;
+    });
+    rules.set(table, css);
+    if (!sheet) {
+      sheet = document.createElement('style');
+      (document.head || document.documentElement).appendChild(sheet);
+    }
+    sheet.textContent = Array.from(rules.values()).join('');
+  };
+  const seen = new Set();
+  const watch = new ResizeObserver(changed => {
+    for (const e of changed) measure(e.target, e.target.nextElementSibling.dataset.table);
+  });
+  const look = groups => {
+    for (const group of groups) {
+      const first = group && group.previousElementSibling;
+      if (seen.has(group) || !first || first.tagName !== 'TABLE' || !first.rows.length) continue;
+      seen.add(group);
+      watch.observe(first);
+    }
+  };
+  // While the page comes in, only the first long table is looked for, and
+  // only until it is found: looking through the whole document at every
+  // frame would cost more than the groups save.
+  const early = () => {
+    look([document.querySelector('tarvelin-rows[data-first]')]);
+    if (!seen.size && document.readyState === 'loading') requestAnimationFrame(early);
+  };
+  requestAnimationFrame(early);
+  addEventListener('DOMContentLoaded', () => look(document.querySelectorAll('tarvelin-rows[data-first]')));
+})();
+)";
+
 constexpr char16_t kFramesInView[] = uR"(
 (() => {
   const held = document.querySelectorAll('span[data-tarvelin-frame]');
@@ -202,10 +324,11 @@ constexpr char16_t kFramesInView[] = uR"(
 
 } // namespace
 
-QByteArray HeldFramePages::framesSetAside(const QByteArray &page)
+QByteArray HeldFramePages::preparedPage(const QByteArray &page)
 {
-    QByteArray out;
-    qsizetype copied = 0;
+    QList<Edit> edits;
+    QList<TableRead> tables; // the open ones, innermost last
+    int tablesSeen = 0;
     qsizetype at = page.indexOf('<');
     while (at >= 0) {
         qsizetype next = at + 1;
@@ -214,23 +337,31 @@ QByteArray HeldFramePages::framesSetAside(const QByteArray &page)
             if (end < 0)
                 break;
             next = end + 3;
-        } else if (startsWithNoCase(page, at, "<iframe") && at + 7 < page.size() && endsName(page[at + 7])) {
+        } else if (isTag(page, at, "<iframe")) {
             const qsizetype open = tagEnd(page, at);
             const qsizetype close = open < 0 ? -1 : findNoCase(page, "</iframe", open);
             const qsizetype end = close < 0 ? -1 : page.indexOf('>', close);
             if (end < 0)
                 break; // the rest is the frame's own text, as the browser reads it
-            if (out.isEmpty())
-                out.reserve(page.size() + page.size() / 8);
             static const QRegularExpression width = sidePattern(u"width"_s), height = sidePattern(u"height"_s);
             const QString tag = QString::fromLatin1(page.constData() + at, open - at);
-            out.append(page.constData() + copied, at - copied);
-            out += "<span data-tarvelin-frame style=\"display:inline-block;width:" + frameSide(tag, width, "300px")
-                   + ";height:" + frameSide(tag, height, "150px") + "\"><template>";
-            out.append(page.constData() + at, end + 1 - at);
-            out += "</template></span>";
-            copied = end + 1;
-            next = copied;
+            edits.append({at,
+                          "<span data-tarvelin-frame style=\"display:inline-block;width:" + frameSide(tag, width, "300px")
+                              + ";height:" + frameSide(tag, height, "150px") + "\"><template>"});
+            edits.append({end + 1, "</template></span>"});
+            next = end + 1;
+        } else if (at + 1 < page.size() && page[at + 1] == '/') {
+            // An end tag: a row's or a table's.
+            const qsizetype end = page.indexOf('>', at);
+            if (end < 0)
+                break;
+            next = end + 1;
+            if (!tables.isEmpty() && isTag(page, at, "</tr")) {
+                if (tables.last().rowOpen) // a second end tag ends nothing
+                    tables.last().rowEnds(next);
+            } else if (!tables.isEmpty() && isTag(page, at, "</table")) {
+                tables.takeLast().group(edits, next);
+            }
         } else if (at + 1 < page.size() && std::isalpha(static_cast<unsigned char>(page[at + 1]))) {
             // Another start tag: passed over whole, so a "<" in one of its
             // quoted values is no tag; and a text element with its text.
@@ -238,8 +369,27 @@ QByteArray HeldFramePages::framesSetAside(const QByteArray &page)
             if (open < 0)
                 break;
             next = open;
+            if (isTag(page, at, "<table")) {
+                tables.append(TableRead{});
+                tables.last().number = ++tablesSeen;
+                tables.last().startTag = page.mid(at, open - at);
+            } else if (!tables.isEmpty()) {
+                TableRead &table = tables.last();
+                if (isTag(page, at, "<tr")) {
+                    if (table.rowOpen)
+                        table.rowEnds(at);
+                    table.rowStarts();
+                } else if (isTag(page, at, "<td") || isTag(page, at, "<th")) {
+                    if (!table.rowOpen)
+                        table.rowStarts();
+                    if (page.mid(at, open - at).toLower().contains("rowspan"))
+                        table.keepWhole = true;
+                } else if (isTag(page, at, "<col") || isTag(page, at, "<colgroup") || isTag(page, at, "<tfoot")) {
+                    table.keepWhole = true;
+                }
+            }
             for (QByteArrayView element : kTextElements) {
-                if (!startsWithNoCase(page, at + 1, element) || !endsName(page[at + 1 + element.size()]))
+                if (!isTag(page, at + 1, element))
                     continue;
                 const qsizetype close = findNoCase(page, "</" + element.toByteArray(), open);
                 next = close < 0 ? page.size() : close + 2;
@@ -248,8 +398,23 @@ QByteArray HeldFramePages::framesSetAside(const QByteArray &page)
         }
         at = page.indexOf('<', next);
     }
-    if (copied == 0)
+    // Tables the page leaves open end with it.
+    while (!tables.isEmpty())
+        tables.takeLast().group(edits, -1);
+    if (edits.isEmpty())
         return page;
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at < b.at; });
+    qsizetype added = 0;
+    for (const Edit &edit : edits)
+        added += edit.text.size();
+    QByteArray out;
+    out.reserve(page.size() + added);
+    qsizetype copied = 0;
+    for (const Edit &edit : edits) {
+        out.append(page.constData() + copied, edit.at - copied);
+        out += edit.text;
+        copied = edit.at;
+    }
     out.append(page.constData() + copied, page.size() - copied);
     return out;
 }
@@ -306,7 +471,7 @@ void HeldFramePages::requestStarted(QWebEngineUrlRequestJob *job)
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
     const bool page = type.inherits(u"text/html"_s);
     auto *body = new QBuffer(job);
-    body->setData(page ? framesSetAside(source.readAll()) : source.readAll());
+    body->setData(page ? preparedPage(source.readAll()) : source.readAll());
     job->reply(page ? QByteArrayLiteral("text/html") : type.name().toLatin1(), body);
 }
 
@@ -366,13 +531,18 @@ ReportViewer::ReportViewer(QWidget *parent)
     profile->setUrlRequestInterceptor(new LocalFileGuard(profile));
     if (framesHeld) {
         profile->installUrlSchemeHandler(HeldFramePages::kScheme, new HeldFramePages(profile));
-        QWebEngineScript framesInView;
-        framesInView.setName(u"framesInView"_s);
-        framesInView.setWorldId(QWebEngineScript::ApplicationWorld);
-        framesInView.setInjectionPoint(QWebEngineScript::DocumentReady);
-        framesInView.setRunsOnSubFrames(false);
-        framesInView.setSourceCode(QString::fromUtf16(kFramesInView));
-        profile->scripts()->insert(framesInView);
+        const auto addScript = [profile](const QString &name, QWebEngineScript::InjectionPoint when,
+                                         const char16_t *source) {
+            QWebEngineScript script;
+            script.setName(name);
+            script.setWorldId(QWebEngineScript::ApplicationWorld);
+            script.setInjectionPoint(when);
+            script.setRunsOnSubFrames(false);
+            script.setSourceCode(QString::fromUtf16(source));
+            profile->scripts()->insert(script);
+        };
+        addScript(u"groupsLikeTheFirst"_s, QWebEngineScript::DocumentCreation, kGroupsLikeTheFirst);
+        addScript(u"framesInView"_s, QWebEngineScript::DocumentReady, kFramesInView);
     }
     wb->setPage(new QWebEnginePage(profile, wb));
     wb->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
