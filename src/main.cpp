@@ -6,10 +6,19 @@
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
 int main(int argc, char *argv[])
 {
     // Nothing of the report viewer here: its module, the web engine and the
-    // graphics context it shares load when a report first opens.
+    // graphics context it shares load when a report first opens; nor of the
+    // module windows, whose module loads when the first of them opens.
+    // The font configuration is read while the application connects to the
+    // display: the main window's first text needs it, and the two don't
+    // wait on each other.
+    std::thread fonts([] { FcInit(); });
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelin"));
 
@@ -29,6 +38,7 @@ int main(int argc, char *argv[])
     MainWindow window;
     window.show();
     const int code = QApplication::exec();
+    fonts.join();
     Notices::install(nullptr);
     DesktopServices::install(nullptr);
     return code;

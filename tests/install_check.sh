@@ -16,12 +16,14 @@ for f in bin/tarvelin bin/tarvelin-check share/tarvelin/baze/list.txt share/tarv
          share/man/man1/tarvelin.1.gz share/man/man1/tarvelin-check.1.gz; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
-# The report viewer is a module of its own, found from the program's folder;
-# the program itself starts without the web engine.
-module="$(find "$prefix/lib" -name tarvelin-viewer.so)"
-[ -n "$module" ] || { echo "missing after install: the viewer module"; exit 1; }
-if readelf -d "$prefix/bin/tarvelin" | grep -q WebEngine; then
-  echo "the program links the web engine"; exit 1
+# The report viewer and the module windows are modules of their own, found
+# from the program's folder; the program itself starts without the web
+# engine, the network or the database.
+for module in tarvelin-viewer.so tarvelin-windows.so; do
+  [ -n "$(find "$prefix/lib" -name $module)" ] || { echo "missing after install: $module"; exit 1; }
+done
+if readelf -d "$prefix/bin/tarvelin" | grep -E -q 'WebEngine|Qt6Network|Qt6Sql'; then
+  echo "the program links the web engine, the network or the database"; exit 1
 fi
 grep -q '^Name\[ru\]=' "$prefix/share/applications/$id.desktop"
 grep -q '^Comment\[ru\]=' "$prefix/share/applications/$id.desktop"

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QTest>
@@ -79,6 +80,19 @@ private slots:
         QVERIFY(info.endsWith(u"рекламы  (    "_s + QString::fromUtf16(Outside::kProductPage) + u"    )"_s));
         QCOMPARE(window.Label1->font().pointSizeF(), 9.75);
         QVERIFY(!window.Label1->font().bold());
+    }
+
+    void theModuleWindowsLoadWhenFirstOpened()
+    {
+        // Built as the program is: the main window up without the network
+        // library, then every module window from the module, which brings
+        // the network with it and binds to the program's own code.
+        QProcess child;
+        child.start(QCoreApplication::applicationDirPath() + u"/tarvelin_windows_child"_s, {folder.path()});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
+                 u"no network at start|frmPodbor|frmOtsen|frmBaze|frmNastroiki||network now"_s);
     }
 
     void informationLabelFollowsTheRightEdge()

@@ -113,3 +113,5 @@ void AppraisalWindow::closeWindow()
 {
     ChildWindow::close(this);
 }
+
+#include "moc_appraisal_window.cpp"

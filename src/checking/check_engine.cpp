@@ -542,3 +542,5 @@ void CheckEngine::discardInterrupted()
     if (m_journal)
         m_journal->discard();
 }
+
+#include "moc_check_engine.cpp"

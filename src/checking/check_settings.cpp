@@ -154,3 +154,5 @@ bool CheckSettings::save(QString *error) const
     emit CheckSettingsNotifier::instance().saved();
     return true;
 }
+
+#include "moc_check_settings.cpp"

@@ -282,3 +282,5 @@ void CheckSource::goOut(const QString &reason)
         if (question.id != 0)
             emit answered(question.id, question.name, {Answer::Unserved, reason});
 }
+
+#include "moc_check_source.cpp"

@@ -82,3 +82,5 @@ void DnsSource::cancel(quint64 token)
     lookup->abort();
     lookup->deleteLater();
 }
+
+#include "moc_dns_source.cpp"

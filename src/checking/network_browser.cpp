@@ -225,3 +225,5 @@ void NetworkBrowser::arrive(PageLoad page)
     emit statusTextChange(u"Готово"_s);
     emit navigateComplete();
 }
+
+#include "moc_network_browser.cpp"

@@ -85,3 +85,5 @@ void PageSource::arrived()
         break;
     }
 }
+
+#include "moc_page_source.cpp"

@@ -228,3 +228,5 @@ void WhoisSource::drop()
         socket->deleteLater();
     }
 }
+
+#include "moc_registry_source.cpp"

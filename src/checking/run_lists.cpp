@@ -89,3 +89,5 @@ void RunLists::selectLastResults()
             selection(list)->setCurrentIndex(m->index(m->count() - 1), QItemSelectionModel::ClearAndSelect);
     }
 }
+
+#include "moc_run_lists.cpp"

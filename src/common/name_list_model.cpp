@@ -97,3 +97,5 @@ void NameListModel::removeAt(int row)
     m_ids.removeAt(row);
     endRemoveRows();
 }
+
+#include "moc_name_list_model.cpp"

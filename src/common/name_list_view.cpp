@@ -214,3 +214,5 @@ void NameListView::contextMenuEvent(QContextMenuEvent *event)
     m_menuHook(m_menu, name);
     m_menu->popup(viewport()->mapToGlobal(at));
 }
+
+#include "moc_name_list_view.cpp"

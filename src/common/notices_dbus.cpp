@@ -94,3 +94,5 @@ void DBusNotices::activationToken(uint id, const QString &token)
     if (m_clicks.contains(id) && !token.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
 }
+
+#include "moc_notices_dbus.cpp"

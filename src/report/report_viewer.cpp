@@ -619,3 +619,5 @@ void ReportViewer::followSize()
     if (Frame1->width() - kAddressNarrower > 0)
         Combo1->resize(Frame1->width() - kAddressNarrower, Combo1->height());
 }
+
+#include "moc_report_viewer.cpp"

@@ -1,8 +1,8 @@
 #include "report/report_window.h"
 
+#include "shell/modules.h"
+
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QOpenGLContext>
 
 using namespace Qt::StringLiterals;
@@ -44,38 +44,21 @@ void shareGraphicsContext()
 
 } // namespace
 
-QStringList ReportWindow::moduleCandidates()
-{
-    const QString here = QCoreApplication::applicationDirPath();
-    const QString file = QString::fromUtf8(TARVELIN_VIEWER_FILE);
-    return {here + u'/' + file,
-            here + u'/' + QString::fromUtf8(TARVELIN_VIEWER_INSTALLED) + u'/' + file};
-}
-
 ReportWindow *ReportWindow::create(QString *error)
 {
     static MakeReportViewer *make = nullptr;
     if (!make) {
+        const QString file = QString::fromUtf8(TARVELIN_VIEWER_FILE);
+        shareGraphicsContext();
         QString reasons;
-        for (const QString &path : moduleCandidates()) {
-            if (!QFileInfo::exists(path))
-                continue;
-            shareGraphicsContext();
-            QLibrary module(path);
-            // Every symbol bound now, so a module that doesn't fit this
-            // program fails here and not in the middle of a click.
-            module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-            make = reinterpret_cast<MakeReportViewer *>(module.resolve(kMakeReportViewer));
-            if (make)
-                break;
-            reasons += u"\n"_s + module.errorString();
-        }
+        make = reinterpret_cast<MakeReportViewer *>(Modules::entry(file, kMakeReportViewer, &reasons));
         if (!make) {
             if (error)
-                *error = u"Не удалось загрузить программу отчёта (%1).%2"_s
-                             .arg(QString::fromUtf8(TARVELIN_VIEWER_FILE), reasons);
+                *error = u"Не удалось загрузить программу отчёта (%1).%2"_s.arg(file, reasons);
             return nullptr;
         }
     }
     return make();
 }
+
+#include "moc_report_window.cpp"

@@ -18,10 +18,6 @@ public:
     // A new viewer, its module loaded on first use; nullptr when the module
     // can't be loaded, with the reason in `error`.
     static ReportWindow *create(QString *error);
-
-    // Where the module is looked for: beside the program, then in the
-    // program's library folder of an install.
-    static QStringList moduleCandidates();
 };
 
 // The module's one entry point: makes a viewer.

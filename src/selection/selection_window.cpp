@@ -745,3 +745,5 @@ bool SelectionWindow::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_selection_window.cpp"

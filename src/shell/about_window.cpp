@@ -44,3 +44,5 @@ AboutWindow::AboutWindow(QWidget *parent)
     MagicButton1->setGeometry(576, 136, 97, 25);
     connect(MagicButton1, &PictureButton::clicked, this, [this] { ChildWindow::close(this); });
 }
+
+#include "moc_about_window.cpp"

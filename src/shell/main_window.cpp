@@ -3,7 +3,6 @@
 #include "common/constants.h"
 #include "appraisal/appraisal_window.h"
 #include "common/desktop.h"
-#include "common/name_list_view.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "report/report_window.h"
@@ -14,6 +13,7 @@
 #include "shell/artwork.h"
 #include "shell/child_window.h"
 #include "shell/menu_owner.h"
+#include "shell/module_windows.h"
 #include "shell/picture_button.h"
 
 #include <QAction>
@@ -106,7 +106,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(MagicButton2, &PictureButton::clicked, this, &MainWindow::showAppraisal);
     connect(MagicButton3, &PictureButton::clicked, this, &MainWindow::showWordBase);
 
-    Label1 = new QLabel(informationText(), Picture1);
+    Label1 = new QLabel(Picture1);
     Label1->setObjectName(u"Label1"_s);
     Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);
@@ -115,6 +115,8 @@ MainWindow::MainWindow(QWidget *parent)
     info.setPointSizeF(9.75);
     Label1->setFont(info);
     Label1->setGeometry(440, 0, 409, 113);
+    // The text last, laid out once as it is shown.
+    Label1->setText(informationText());
 
     m_area = new WorkspaceArea(central);
     m_area->setObjectName(u"MDIClient"_s);
@@ -196,43 +198,66 @@ template <typename Window, typename Make>
 Window *MainWindow::ensureChild(QPointer<Window> &slot, Make make, bool minimizable)
 {
     if (!slot) {
-        slot = make();
+        ModuleWindows *windows = moduleWindows();
+        if (!windows)
+            return nullptr;
+        slot = make(windows, this);
         addChild(slot, minimizable);
     }
     return slot;
 }
 
+ModuleWindows *MainWindow::moduleWindows()
+{
+    QString error;
+    ModuleWindows *windows = ModuleWindows::get(&error);
+    if (!windows)
+        DesktopServices::current().showError(windowTitle(), error);
+    return windows;
+}
+
 SelectionWindow *MainWindow::showSelection()
 {
-    auto *window = ensureChild(m_selection, [this] { return new SelectionWindow(this); });
-    ChildWindow::reveal(window);
+    auto *window = ensureChild(m_selection, [](ModuleWindows *make, Workspace *workspace) {
+        return make->makeSelection(workspace);
+    });
+    if (window)
+        ChildWindow::reveal(window);
     return window;
 }
 
 AboutWindow *MainWindow::showAbout()
 {
-    auto *window = ensureChild(m_about, [] { return new AboutWindow; });
-    ChildWindow::reveal(window);
-    return window;
+    if (!m_about) {
+        m_about = new AboutWindow;
+        addChild(m_about);
+    }
+    ChildWindow::reveal(m_about);
+    return m_about;
 }
 
 AppraisalWindow *MainWindow::appraisal()
 {
     // A fixed border, no minimise or maximise.
-    return ensureChild(m_appraisal, [this] { return new AppraisalWindow(this); }, false);
+    return ensureChild(
+        m_appraisal, [](ModuleWindows *make, Workspace *workspace) { return make->makeAppraisal(workspace); },
+        false);
 }
 
 AppraisalWindow *MainWindow::showAppraisal()
 {
     AppraisalWindow *window = appraisal();
-    ChildWindow::reveal(window);
+    if (window)
+        ChildWindow::reveal(window);
     return window;
 }
 
 void MainWindow::handOff(const QStringList &names)
 {
-    appraisal()->appendNames(names);
-    showAppraisal();
+    if (AppraisalWindow *window = appraisal()) {
+        ModuleWindows::get(nullptr)->appendNames(window, names);
+        showAppraisal();
+    }
 }
 
 ReportWindow *MainWindow::openReportViewer()
@@ -265,22 +290,26 @@ WordBaseWindow *MainWindow::wordBase()
 {
     if (m_wordBase)
         return m_wordBase;
-    auto *window = ensureChild(m_wordBase, [] { return new WordBaseWindow; });
-    ChildWindow::conceal(window);
+    auto *window = ensureChild(m_wordBase, [](ModuleWindows *make, Workspace *) { return make->makeWordBase(); });
+    if (window)
+        ChildWindow::conceal(window);
     return window;
 }
 
 WordBaseWindow *MainWindow::showWordBase()
 {
     WordBaseWindow *window = wordBase();
-    ChildWindow::reveal(window);
+    if (window)
+        ChildWindow::reveal(window);
     return window;
 }
 
 SettingsWindow *MainWindow::showSettings()
 {
-    auto *window = ensureChild(m_settings, [] { return new SettingsWindow; }, false);
-    ChildWindow::reveal(window);
+    auto *window = ensureChild(
+        m_settings, [](ModuleWindows *make, Workspace *) { return make->makeSettings(); }, false);
+    if (window)
+        ChildWindow::reveal(window);
     return window;
 }
 
@@ -289,15 +318,16 @@ void MainWindow::openHelp()
     DesktopServices::current().openUrl(QUrl(QString::fromUtf16(Outside::kProductPage)));
 }
 
+// The word base editor exists only once its module has loaded.
 QStringList MainWindow::baseWords() const
 {
-    return m_wordBase ? m_wordBase->List1->names() : QStringList();
+    return m_wordBase ? ModuleWindows::get(nullptr)->baseWords(m_wordBase) : QStringList();
 }
 
 bool MainWindow::loadBaseCategory(int category)
 {
     WordBaseWindow *editor = wordBase();
-    if (!editor->loadWords(category))
+    if (!editor || !ModuleWindows::get(nullptr)->loadWords(editor, category))
         return false;
     ChildWindow::conceal(editor);
     return true;
@@ -306,7 +336,7 @@ bool MainWindow::loadBaseCategory(int category)
 void MainWindow::selectLastBaseWord()
 {
     if (m_wordBase)
-        m_wordBase->List1->selectLast();
+        ModuleWindows::get(nullptr)->selectLastWord(m_wordBase);
 }
 
 QString MainWindow::statusText() const
@@ -363,3 +393,5 @@ void MainWindow::closeEvent(QCloseEvent *event)
     exitProgram();
     event->accept();
 }
+
+#include "moc_main_window.cpp"

@@ -19,6 +19,8 @@ class WordBaseWindow;
 // "Комплекс программ для работы с доменными именами": the frame that holds
 // the module windows, opens each of them once and shares its menu bar with
 // the active one.
+class ModuleWindows;
+
 class MainWindow : public QMainWindow, public Workspace
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Each module window is made once, when first asked for; nullptr, the
+    // user told why, when the windows' module can't be loaded.
     SelectionWindow *showSelection();
     AboutWindow *showAbout();
     AppraisalWindow *showAppraisal();
@@ -70,6 +74,7 @@ private:
     void followRightEdge();
     void updateMenuBar();
     QMdiSubWindow *addChild(QWidget *window, bool minimizable = true);
+    ModuleWindows *moduleWindows();
     // The one instance of a module window, made on first request.
     template <typename Window, typename Make>
     Window *ensureChild(QPointer<Window> &slot, Make make, bool minimizable = true);

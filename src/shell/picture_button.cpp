@@ -75,3 +75,5 @@ void PictureButton::leaveEvent(QEvent *event)
     update();
     QAbstractButton::leaveEvent(event);
 }
+
+#include "moc_picture_button.cpp"

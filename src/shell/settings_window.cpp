@@ -179,3 +179,5 @@ void SettingsWindow::closeWindow()
 {
     ChildWindow::close(this);
 }
+
+#include "moc_settings_window.cpp"

@@ -617,3 +617,5 @@ QString listEntry(const QString &name)
 }
 
 } // namespace WordBase
+
+#include "moc_wordbase_files.cpp"

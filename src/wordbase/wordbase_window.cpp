@@ -285,3 +285,5 @@ void WordBaseWindow::closeWindow()
 {
     ChildWindow::close(this);
 }
+
+#include "moc_wordbase_window.cpp"
