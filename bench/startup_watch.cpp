@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
         execv(argv[2], argv + 2);
         _exit(127);
     }
-    long ms = -1;
+    double ms = -1;
     while (xcb_generic_event_t *event = xcb_wait_for_event(c)) {
         const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
         const xcb_window_t window = mapped ? reinterpret_cast<xcb_map_notify_event_t *>(event)->window : 0;
@@ -73,8 +73,7 @@ int main(int argc, char *argv[])
         const std::string name = property(c, window, netName, utf8) + '\n'
                                  + property(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
         if (name.find(title) != std::string::npos) {
-            ms = long(std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::steady_clock::now() - start).count() / 1000);
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             break;
         }
     }
@@ -83,6 +82,6 @@ int main(int argc, char *argv[])
     xcb_disconnect(c);
     if (ms < 0)
         return 1;
-    std::printf("%ld\n", ms);
+    std::printf("%.2f\n", ms);
     return 0;
 }

@@ -10,15 +10,22 @@
 
 #include <thread>
 
+#include <sys/resource.h>
+
 int main(int argc, char *argv[])
 {
     // Nothing of the report viewer here: its module, the web engine and the
     // graphics context it shares load when a report first opens; nor of the
     // module windows, whose module loads when the first of them opens.
     // The font configuration is read while the application connects to the
-    // display: the main window's first text needs it, and the two don't
-    // wait on each other.
-    std::thread fonts([] { FcInit(); });
+    // display, which leaves the processor idle as it waits for the display's
+    // answers: the main window's first text needs the configuration, and
+    // whichever comes first reads it. At the lowest priority (on Linux, of
+    // this thread alone), so the connecting never waits for it.
+    std::thread fonts([] {
+        setpriority(PRIO_PROCESS, 0, 19);
+        FcInit();
+    });
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelin"));
 

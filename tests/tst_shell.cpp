@@ -4,6 +4,7 @@
 #include "report/report_window.h"
 #include "selection/selection_window.h"
 #include "shell/about_window.h"
+#include "shell/artwork.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
@@ -20,6 +21,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QProcess>
+#include <QResource>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QTest>
@@ -80,6 +82,19 @@ private slots:
         QVERIFY(info.endsWith(u"рекламы  (    "_s + QString::fromUtf16(Outside::kProductPage) + u"    )"_s));
         QCOMPARE(window.Label1->font().pointSizeF(), 9.75);
         QVERIFY(!window.Label1->font().bold());
+    }
+
+    void theButtonFacesAreKeptAsPainted()
+    {
+        // Painted when the program was built, shown as they are painted now.
+        for (Artwork::Module module : {Artwork::Module::Selection, Artwork::Module::Appraisal, Artwork::Module::WordBase}) {
+            for (bool hovered : {false, true}) {
+                const int number = Artwork::faceNumber(module, hovered);
+                QVERIFY2(QResource(u":/faces/%1.argb"_s.arg(number)).isValid(), "the face is painted at every start");
+                QCOMPARE(Artwork::moduleFace(module, hovered).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                         Artwork::paintModuleFace(module, hovered));
+            }
+        }
     }
 
     void theModuleWindowsLoadWhenFirstOpened()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QBrush>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 
@@ -12,8 +14,12 @@ enum class Module { Selection, Appraisal, WordBase };
 // part from its top left that covers `covering` (the whole past that size).
 inline constexpr QSize kWorkspaceSize(1280, 1024);
 QPixmap workspace(QSize covering);
-QPixmap topStrip();               // 1280 x 113, the main window's top strip
+QBrush topStrip();                // the main window's top strip, 113 pixels tall
 QPixmap moduleFace(Module module, bool hovered); // 137 x 112 button faces
+inline constexpr QSize kFaceSize(137, 112);
+// A button face as it is painted, and its number among the faces.
+QImage paintModuleFace(Module module, bool hovered);
+int faceNumber(Module module, bool hovered);
 QPixmap windowBackground();       // 1280 x 1024, behind the module windows' controls
 QPixmap aboutBackground();        // 688 x 173
 
