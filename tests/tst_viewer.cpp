@@ -440,7 +440,8 @@ private slots:
         // Each group is a table like the first, and taken out again, what is
         // left is the page as it stands.
         QString back = QString::fromLatin1(shown);
-        back.remove(QRegularExpression(u"</table>(</tarvelin-rows>)?<tarvelin-rows [^>]*><table[^>]*>"_s));
+        back.remove(QRegularExpression(u"<template></template></table>(</tarvelin-rows>)?<tarvelin-rows [^>]*>"
+                                       u"<table[^>]*><tbody><template></template><template></template>"_s));
         back.remove(u"</tarvelin-rows>"_s);
         QCOMPARE(back.toLatin1(), page);
         QCOMPARE(shown.count("<table"), page.count("<table") + groups.size());
@@ -448,7 +449,9 @@ private slots:
 
     void aLongTableIsWholeAndFoundWhileOutOfView()
     {
-        QByteArray page = "<html><head><meta charset=\"utf-8\"><title>Long</title></head><body>"
+        QByteArray page = "<html><head><meta charset=\"utf-8\"><title>Long</title><style>"
+                          "tr:first-child td { background: rgb(1, 2, 3) } tr:nth-child(even) td { color: rgb(4, 5, 6) }"
+                          "tr:last-child td { background: rgb(7, 8, 9) }</style></head><body>"
                           "<table border=1 width=\"100%\"><tr><th><div style=\"width:1400px\">A heading wider than the view"
                           "</div></th><th>b</th></tr>";
         const int rows = 1000;
@@ -489,6 +492,14 @@ private slots:
         QCOMPARE(seen.size(), evaluate(viewer.wb, u"document.querySelectorAll('tarvelin-rows').length"_s).toInt() + 1);
         for (const QString &group : seen)
             QCOMPARE(group, seen.first());
+        // The page's rules for the first, last, even and odd rows see one table.
+        QCOMPARE(evaluate(viewer.wb, u"(() => { const seen = Array.from(document.querySelectorAll('td.n'), (c, i) => "
+                                     u"getComputedStyle(c).backgroundColor + (getComputedStyle(c).color == 'rgb(4, 5, 6)' "
+                                     u"? ' even' : ' odd') + (i % 2 ? ' o' : ' e')); return seen.length + ':' + "
+                                     u"seen.filter((row, i) => row != (i == 999 ? 'rgb(7, 8, 9)' : 'rgba(0, 0, 0, 0)') + "
+                                     u"(i % 2 ? ' odd o' : ' even e')).join(); })()"_s)
+                     .toString(),
+                 u"1000:"_s);
         // Each group as wide as its table, which is as wide as the first:
         // nothing of it is cut off at the group's edge.
         QCOMPARE(evaluate(viewer.wb, u"Array.from(document.querySelectorAll('tarvelin-rows')).filter(g => "

@@ -178,9 +178,11 @@ QByteArray frameSide(const QString &tag, const QRegularExpression &pattern, QByt
 // Elements whose content is text, where a "<iframe" is no frame.
 constexpr QByteArrayView kTextElements[] = {"script", "style", "title", "textarea", "xmp"};
 
-// A long table is shown in groups of this many rows, each a table of its own
-// that the browser lays out only when it comes near the view.
+// A long table is shown in groups of this many rows (an even number), each a
+// table of its own that the browser lays out only when it comes near the view.
 constexpr int kRowsPerGroup = 64;
+constexpr char kGroupEnd[] = "<template></template></table>";
+constexpr char kGroupStart[] = "<tbody><template></template><template></template>";
 
 bool isTag(const QByteArray &text, qsizetype at, QByteArrayView name)
 {
@@ -236,11 +238,17 @@ struct TableRead
             return;
         for (qsizetype i = 0; i < cuts.size(); ++i) {
             const int size = i + 1 < groupRows.size() ? groupRows[i + 1] : rows;
-            QByteArray text = i ? "</table></tarvelin-rows>" : "</table>";
+            // Empty templates around each group's rows, so the page's rules
+            // for a first, last, even or odd row see the rows as in one
+            // table: only the table's own first row is a first child, and
+            // each group has an even number of rows before it.
+            QByteArray text = kGroupEnd;
+            if (i)
+                text += "</tarvelin-rows>";
             text += "<tarvelin-rows data-table=\"" + QByteArray::number(number) + (i ? "\"" : "\" data-first")
                     + " style=\"display:block;width:max-content;min-width:100%;content-visibility:auto;"
                       "contain-intrinsic-size:auto 1px auto calc("
-                    + QByteArray::number(size) + " * var(--tarvelin-row, 24px))\">" + startTag;
+                    + QByteArray::number(size) + " * var(--tarvelin-row, 24px))\">" + startTag + kGroupStart;
             edits.append({cuts[i], text});
         }
         if (end >= 0)
@@ -268,7 +276,7 @@ constexpr char16_t kGroupsLikeTheFirst[] = uR"(
     let css = `${group} { --tarvelin-row: ${size.height / first.rows.length}px }\n`
       + `${group} > table { table-layout: fixed; width: ${size.width}px; overflow-wrap: anywhere }\n`;
     Array.from(widest.cells).forEach((cell, k) => {
-      css += `${group} > table > tbody > tr:first-child > :nth-child(${k + 1}) `
+      css += `${group} > table > tbody > tr > :nth-child(${k + 1}) `
         + `{ box-sizing: border-box; width: ${cell.getBoundingClientRect().width}px }\n`;
     });
     rules.set(table, css);
