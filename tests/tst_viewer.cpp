@@ -509,6 +509,54 @@ private slots:
                  0);
     }
 
+    void groupsOfRowsMeetAsRowsDo_data()
+    {
+        // The page's own table style: from one group to the next the rows
+        // lie as they do within a group, with no border doubled at the seam.
+        QTest::addColumn<QByteArray>("style");
+        QTest::newRow("collapsed borders, as a report has them")
+            << QByteArray("table { border-collapse: collapse } td { border: 1px dotted #000 }");
+        QTest::newRow("collapsed wide borders")
+            << QByteArray("table { border-collapse: collapse; border: 6px solid #000 } td { border: 3px solid #000 }");
+        QTest::newRow("separate borders and spacing")
+            << QByteArray("table { border-spacing: 4px; border: 5px solid #000 } td { border: 1px solid #000 }");
+        QTest::newRow("a caption over the table")
+            << QByteArray("table { border-collapse: collapse } td { border: 2px solid #000 } caption { padding: 9px }");
+    }
+
+    void groupsOfRowsMeetAsRowsDo()
+    {
+        QFETCH(QByteArray, style);
+        QByteArray page = "<html><head><style>" + style + "</style></head><body><table border=1 width=\"100%\">"
+                          "<caption>Names</caption>";
+        for (int i = 0; i < 200; ++i)
+            page += "<tr><td>name" + QByteArray::number(i) + ".ru</td><td>x</td></tr>\r\n";
+        page += "</table></body></html>";
+        const QString path = Paths::programFolder() + u"/temp/seams.htm"_s;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(page);
+        file.close();
+
+        ReportViewer viewer;
+        viewer.show();
+        viewer.showPage(path);
+        waitForPage(&viewer, QUrl::fromLocalFile(path).toString());
+        // Every group laid out, the distinct gaps from each row to the next.
+        const QString gaps = u"(() => { for (const g of document.querySelectorAll('tarvelin-rows')) "
+                             u"g.style.contentVisibility = 'visible'; const rows = Array.from(document.querySelectorAll("
+                             u"'tr'), r => r.getBoundingClientRect()); const gaps = new Set(); for (let i = 1; i < "
+                             u"rows.length; ++i) gaps.add(Math.round((rows[i].top - rows[i - 1].bottom) * 10) / 10); "
+                             u"return document.querySelectorAll('tarvelin-rows').length + ' groups, gaps ' + "
+                             u"Array.from(gaps).join(' '); })()"_s;
+        QString seen;
+        const auto oneGap = [&] {
+            seen = evaluate(viewer.wb, gaps).toString();
+            return seen.startsWith(u"3 groups, gaps "_s) && seen.count(u' ') == 3;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(oneGap(), qPrintable(seen), 5000);
+    }
+
     void resizingFollowsTheWindow()
     {
         ReportViewer viewer;

@@ -256,8 +256,6 @@ struct TableRead
     }
 };
 
-// Run in the viewer's own world once a page is ready: when it has loaded,
-// each frame set aside takes its place as it comes near the view.
 // Run in the viewer's own world as a page comes in: once the first group of
 // a long table has been laid out, the other groups take its column widths
 // (a group of its own would size its columns by its own rows, and without
@@ -273,7 +271,17 @@ constexpr char16_t kGroupsLikeTheFirst[] = uR"(
     for (const row of first.rows) if (row.cells.length > widest.cells.length) widest = row;
     const group = `tarvelin-rows[data-table="${table}"]`;
     const size = first.getBoundingClientRect();
-    let css = `${group} { --tarvelin-row: ${size.height / first.rows.length}px }\n`
+    // Each group is a table with its own edges: it is drawn over the one
+    // before by what the edges add to the gap between two rows, so a seam
+    // looks like any other row's border.
+    const rows = first.rows, top = rows[0].getBoundingClientRect();
+    const bottom = rows[rows.length - 1].getBoundingClientRect();
+    const caption = first.caption && first.caption.getBoundingClientRect();
+    const below = first.caption && getComputedStyle(first.caption).captionSide === 'bottom';
+    const from = caption && !below ? caption.bottom : size.top, to = caption && below ? caption.top : size.bottom;
+    const between = rows.length > 1 ? rows[1].getBoundingClientRect().top - top.bottom : 0;
+    const overlap = (top.top - from) + (to - bottom.bottom) - between;
+    let css = `${group} { --tarvelin-row: ${size.height / first.rows.length}px; margin-top: ${-overlap}px }\n`
       + `${group} > table { table-layout: fixed; width: ${size.width}px; overflow-wrap: anywhere }\n`;
     Array.from(widest.cells).forEach((cell, k) => {
       css += `${group} > table > tbody > tr > :nth-child(${k + 1}) `
@@ -310,6 +318,8 @@ constexpr char16_t kGroupsLikeTheFirst[] = uR"(
 })();
 )";
 
+// Run in the viewer's own world once a page is ready: when it has loaded,
+// each frame set aside takes its place as it comes near the view.
 constexpr char16_t kFramesInView[] = uR"(
 (() => {
   const held = document.querySelectorAll('span[data-tarvelin-frame]');
