@@ -65,6 +65,16 @@ void waitForPage(ReportViewer *viewer, const QString &url)
     QTRY_COMPARE_WITH_TIMEOUT(pageState(viewer), u"complete "_s + QUrl(url).toString(QUrl::FullyEncoded), 20000);
 }
 
+// Writes a page under the program's temp/ folder, where the viewer may read it.
+QString writePage(const QString &name, const QByteArray &page)
+{
+    const QString path = Paths::programFolder() + u"/temp/"_s + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size())
+        return {};
+    return path;
+}
+
 ReportViewer *openViewer()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -312,11 +322,8 @@ private slots:
             page += "<tr><td>name" + QByteArray::number(i) + ".ru</td><td><iframe src=\"" + counter.base()
                     + "/cycounter?name" + QByteArray::number(i) + ".ru\" width=142 height=57></iframe></td></tr>";
         page += "<tr><td id=\"last\">last.ru</td></tr></table></body></html>";
-        const QString path = Paths::programFolder() + u"/temp/frames.htm"_s;
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(page);
-        file.close();
+        const QString path = writePage(u"frames.htm"_s, page);
+        QVERIFY(!path.isEmpty());
 
         ReportViewer viewer;
         viewer.show();
@@ -458,11 +465,8 @@ private slots:
         for (int i = 0; i < rows; ++i)
             page += "<td class=n>name" + QByteArray::number(i) + ".ru</td><td><p>a<br>b</p></td></tr>\r\n";
         page += "</table></body></html>";
-        const QString path = Paths::programFolder() + u"/temp/long.htm"_s;
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(page);
-        file.close();
+        const QString path = writePage(u"long.htm"_s, page);
+        QVERIFY(!path.isEmpty());
 
         ReportViewer viewer;
         viewer.show();

@@ -13,6 +13,14 @@ using namespace Qt::StringLiterals;
 namespace Artwork {
 namespace {
 
+QFont boldFont(int pixels)
+{
+    QFont f(u"DejaVu Sans"_s);
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    return f;
+}
+
 void drawMagnifier(QPainter &p, QRectF box)
 {
     const QPointF c = box.center() + QPointF(-5, -4);
@@ -22,10 +30,7 @@ void drawMagnifier(QPainter &p, QRectF box)
     p.setBrush(QColor(200, 230, 255));
     p.drawEllipse(c, 15, 15);
     p.setPen(QPen(QColor(40, 90, 160), 1));
-    QFont f(u"DejaVu Sans"_s);
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(boldFont(11));
     p.drawText(QRectF(c.x() - 15, c.y() - 15, 30, 30), Qt::AlignCenter, u"www"_s);
 }
 
@@ -60,10 +65,7 @@ void drawBook(QPainter &p, QRectF box)
         p.drawLine(spine.topLeft() + QPointF(6, 8), spine.topRight() + QPointF(-6, 8));
     }
     p.setPen(QPen(QColor(30, 50, 80), 1));
-    QFont f(u"DejaVu Sans"_s);
-    f.setPixelSize(12);
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(boldFont(12));
     p.drawText(QRectF(c.x() - 16, c.y() - 2, 40, 22), Qt::AlignCenter, u"Аа"_s);
 }
 
@@ -98,10 +100,7 @@ QImage paintModuleFace(Module module, bool hovered)
     }
     static const std::array<QString, 3> names{u"Подбор\nдоменных имён"_s,
                                               u"Оценка\nдоменных имён"_s, u"База\nслов"_s};
-    QFont f(u"DejaVu Sans"_s);
-    f.setPixelSize(12);
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(boldFont(12));
     p.setPen(hovered ? QColor(20, 70, 150) : QColor(25, 40, 70));
     p.drawText(QRectF(card.left(), card.top() + 66, card.width(), 38), Qt::AlignCenter,
                names[size_t(module)]);
