@@ -65,6 +65,24 @@ void waitForPage(ReportViewer *viewer, const QString &url)
     QTRY_COMPARE_WITH_TIMEOUT(pageState(viewer), u"complete "_s + QUrl(url).toString(QUrl::FullyEncoded), 20000);
 }
 
+// A page of `start`, then `count` rows of `row` with its "#" numbered, to the
+// end of the table and page.
+QByteArray pageWithRows(const QByteArray &start, int count, const char *row)
+{
+    QByteArray page = start;
+    for (int i = 0; i < count; ++i)
+        page += QByteArray(row).replace("#", QByteArray::number(i));
+    return page + "</table></body></html>";
+}
+
+// Shows the file at `path` and waits until it is whole.
+void showWhole(ReportViewer *viewer, const QString &path)
+{
+    viewer->show();
+    viewer->showPage(path);
+    waitForPage(viewer, QUrl::fromLocalFile(path).toString());
+}
+
 // Writes a page under the program's temp/ folder, where the viewer may read it.
 QString writePage(const QString &name, const QByteArray &page)
 {
@@ -462,16 +480,12 @@ private slots:
                           "<table border=1 width=\"100%\"><tr><th><div style=\"width:1400px\">A heading wider than the view"
                           "</div></th><th>b</th></tr>";
         const int rows = 1000;
-        for (int i = 0; i < rows; ++i)
-            page += "<td class=n>name" + QByteArray::number(i) + ".ru</td><td><p>a<br>b</p></td></tr>\r\n";
-        page += "</table></body></html>";
+        page = pageWithRows(page, rows, "<td class=n>name#.ru</td><td><p>a<br>b</p></td></tr>\r\n");
         const QString path = writePage(u"long.htm"_s, page);
         QVERIFY(!path.isEmpty());
 
         ReportViewer viewer;
-        viewer.show();
-        viewer.showPage(path);
-        waitForPage(&viewer, QUrl::fromLocalFile(path).toString());
+        showWhole(&viewer, path);
         // Laid out or not, every row is in the document and can be found.
         QVERIFY(evaluate(viewer.wb, u"document.querySelectorAll('tarvelin-rows').length"_s).toInt() > 10);
         QCOMPARE(evaluate(viewer.wb, u"document.querySelectorAll('td.n').length"_s).toInt(), rows);
@@ -531,21 +545,14 @@ private slots:
     void groupsOfRowsMeetAsRowsDo()
     {
         QFETCH(QByteArray, style);
-        QByteArray page = "<html><head><style>" + style + "</style></head><body><table border=1 width=\"100%\">"
-                          "<caption>Names</caption>";
-        for (int i = 0; i < 200; ++i)
-            page += "<tr><td>name" + QByteArray::number(i) + ".ru</td><td>x</td></tr>\r\n";
-        page += "</table></body></html>";
-        const QString path = Paths::programFolder() + u"/temp/seams.htm"_s;
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(page);
-        file.close();
+        const QByteArray page = pageWithRows("<html><head><style>" + style + "</style></head><body><table border=1 "
+                                             "width=\"100%\"><caption>Names</caption>",
+                                             200, "<tr><td>name#.ru</td><td>x</td></tr>\r\n");
+        const QString path = writePage(u"seams.htm"_s, page);
+        QVERIFY(!path.isEmpty());
 
         ReportViewer viewer;
-        viewer.show();
-        viewer.showPage(path);
-        waitForPage(&viewer, QUrl::fromLocalFile(path).toString());
+        showWhole(&viewer, path);
         // Every group laid out, the distinct gaps from each row to the next.
         const QString gaps = u"(() => { for (const g of document.querySelectorAll('tarvelin-rows')) "
                              u"g.style.contentVisibility = 'visible'; const rows = Array.from(document.querySelectorAll("
