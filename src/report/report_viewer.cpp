@@ -400,7 +400,7 @@ QByteArray HeldFramePages::preparedPage(const QByteArray &page)
                 } else if (isTag(page, at, "<td") || isTag(page, at, "<th")) {
                     if (!table.rowOpen)
                         table.rowStarts();
-                    if (page.mid(at, open - at).toLower().contains("rowspan"))
+                    if (QLatin1StringView(page.constData() + at, open - at).contains("rowspan"_L1, Qt::CaseInsensitive))
                         table.keepWhole = true;
                 } else if (isTag(page, at, "<col") || isTag(page, at, "<colgroup") || isTag(page, at, "<tfoot")) {
                     table.keepWhole = true;

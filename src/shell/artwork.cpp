@@ -1,12 +1,10 @@
 #include "shell/artwork.h"
 
-#include <QFont>
 #include <QImage>
-#include <QResource>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRadialGradient>
+#include <QResource>
 
 #include <array>
 #include <cmath>
