@@ -13,6 +13,8 @@
 #include "support/fake_clock.h"
 #include "support/fake_desktop.h"
 #include "support/http_server.h"
+#include "bench_util.h"
+#include "checking/classification.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -102,8 +104,29 @@ int main(int argc, char *argv[])
             if (engine.names(List::Taken).size() != 32767)
                 std::abort();
         }
-        std::printf("classify a 2 MiB page (references, visible text), lists of 32767: %.2f ms (limit 5 ms)\n",
+        std::printf("read and judge a 2 MiB page (one tokenizer and tree), lists of 32767: %.2f ms (limit 20 ms)\n",
                     best);
+    }
+
+    // An 8 MiB page, judged once: the memory it takes above what the page
+    // itself holds.
+    {
+        QString page = u"<html><body>"_s;
+        while (page.size() < 8 * 1024 * 1024)
+            page += u"<div class=\"row\"><p><a href=\"/x?y=1\">Link &amp; more</a> <b>text</b> <span>x</span></p></div>\n"_s;
+        page += u"<h1>candidate.ru</h1><p>Домен занят</p></body></html>"_s;
+        PageLoad load;
+        load.delivery = Delivery::Whole;
+        load.status = 200;
+        load.markup = page;
+        page.clear();
+        const long before = residentMegabytes();
+        resetPeak();
+        if (Classification::judge(load, u"Домен зан", u"Доменное имя свобо", u"candidate.ru"_s).outcome
+            != Classification::Outcome::Taken)
+            std::abort();
+        std::printf("judge an 8 MiB page: %ld MB above the page (limit 200 MB)\n",
+                    std::max(0L, peakSinceResetMegabytes() - before));
     }
 
     // A run of 300 names against a local server, each tick called as soon as

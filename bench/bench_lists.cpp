@@ -26,44 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The most memory the process has held so far.
-long peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-// A line of /proc/self/status or /proc/self/io, in the file's own unit.
-long procFigure(const char *file, const QByteArray &key)
-{
-    QFile status(QString::fromLatin1(file));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-long residentMegabytes()
-{
-    return procFigure("/proc/self/status", "VmRSS") / 1024;
-}
-
-// The peak since the last reset, which makes the next figure that of one piece of work.
-long peakSinceResetMegabytes()
-{
-    return procFigure("/proc/self/status", "VmHWM") / 1024;
-}
-
-void resetPeak()
-{
-    QFile refs(u"/proc/self/clear_refs"_s);
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 // A file of about 100 MB of short lines.
 void writeHundredMegabytes(const QString &path, const QByteArray &stem)
 {

@@ -179,8 +179,8 @@ private slots:
             kTaken0, kFree0, Outcome::Free);
         row("the name written with references", whole(about(u"cand&#46;ru"_s, u"Домен занят"_s)), kTaken0, kFree0, Outcome::Taken);
         row("a rate-limit page whose banner holds the free marker",
-            whole(about(c, u"<div class=banner>Доменное имя свободно? Зарегистрируйте!</div>"
-                           u"<p>Превышен лимит запросов, попробуйте позже</p>"_s)), kTaken0, kFree0, Outcome::Blocked);
+            whole(u"<html><body><div class=banner>Доменное имя свободно? Зарегистрируйте!</div><h1>Whois cand.ru</h1>"
+                  u"<p>Превышен лимит запросов, попробуйте позже</p></body></html>"_s), kTaken0, kFree0, Outcome::Blocked);
         row("a captcha page", whole(about(c, u"Введите код с картинки. Доменное имя свободно для заказа"_s)), kTaken0, kFree0, Outcome::Blocked);
         row("a maintenance page starting like the taken marker",
             whole(about(c, u"К сожалению, сервис временно недоступен"_s)), kTaken1, kFree1, Outcome::Blocked);
@@ -228,6 +228,58 @@ private slots:
         row("the verdict before the name in one paragraph",
             whole(u"<p>"_s + free + u": cand.ru</p>"_s), kTaken0, kFree0, Outcome::Free);
 
+
+        // Answers tied to the name as a person reads them: the block that
+        // names it, or the one right before or after in the same element.
+        row("the answer in the heading over the name's sentence",
+            whole(u"<main><section class=result><h2>Домен занят</h2><p>Домен cand.ru зарегистрирован 01.02.2003</p>"
+                  u"</section></main>"_s), kTaken0, kFree0, Outcome::Taken);
+        row("the answer in the block after the name's heading, in a card",
+            whole(u"<div class=card><h3>cand.ru</h3><div><b>Доменное имя свободно</b></div></div>"_s),
+            kTaken0, kFree0, Outcome::Free);
+        row("text beside a block in one section",
+            whole(u"<div class=result>Домен занят<p>Домен cand.ru зарегистрирован</p></div>"_s), kTaken0, kFree0, Outcome::Taken);
+        row("the rows of one table",
+            whole(u"<table><tr><th>Домен</th><td>cand.ru</td></tr><tr><th>Статус</th><td>Домен занят</td></tr></table>"_s),
+            kTaken0, kFree0, Outcome::Taken);
+        row("an advert right before the name's block, outside its section",
+            whole(u"<div class=ad><p>Доменное имя свободно? Купите хостинг!</p></div>"
+                  u"<div class=result><p>cand.ru</p><p>Проверяем</p></div>"_s), kTaken0, kFree0, Outcome::NoAnswer);
+        row("cards laid out name then badge: no badge lent to the next name",
+            whole(u"<div class=card><div>other.ru</div><div>Домен занят</div></div>"
+                  u"<div class=card><div>cand.ru</div><div>Доменное имя свободно</div></div>"_s), kTaken0, kFree0, Outcome::Free);
+        row("the badge of the card before stops at its card",
+            whole(u"<div class=card><div>other.ru</div><div>Домен занят</div></div>"
+                  u"<div class=card><div>cand.ru</div><div>Проверяем</div></div>"_s), kTaken0, kFree0, Outcome::NoAnswer);
+        row("a block before that names another name ties nothing",
+            whole(u"<div class=result><p>Домен занят: other.ru</p><p>cand.ru</p></div>"_s), kTaken0, kFree0, Outcome::NoAnswer);
+        row("two blocks away is not tied",
+            whole(u"<div class=result><p>Домен занят</p><p>Информация</p><p>cand.ru</p></div>"_s), kTaken0, kFree0, Outcome::NoAnswer);
+        row("a refusal that names the name is a block page",
+            whole(u"<div class=result><h2>Домен занят</h2><p>К сожалению, вы превысили лимит запросов для cand.ru</p></div>"_s),
+            kTaken0, kFree0, Outcome::Blocked);
+        row("a site-wide notice beside an answer tied to the name",
+            whole(u"<header><p>Служба временно недоступна в выходные</p></header>"
+                  u"<div class=result><h1>cand.ru</h1><p>Домен занят</p></div>"_s), kTaken0, kFree0, Outcome::Taken);
+
+        // Hidden blocks end where the browser ends them, not at a "</div>"
+        // inside a comment, a script or a quoted value.
+        for (const auto &[name, inside] : {std::pair{"a comment", u"<!-- </div> -->"_s},
+                                           std::pair{"a script", u"<script>var s = '</div>';</script>"_s},
+                                           std::pair{"a quoted attribute", u"<span title=\"</div>\"></span>"_s},
+                                           std::pair{"a style", u"<style>div::after { content: '</div>' }</style>"_s}}) {
+            row(qPrintable(u"a hidden block holding </div> in "_s + QLatin1StringView(name)),
+                whole(u"<h1>cand.ru</h1><div hidden><p>x</p>"_s + inside + u"<p>Доменное имя свободно</p></div>"
+                      u"<p>Проверяем</p>"_s), kTaken0, kFree0, Outcome::NoAnswer);
+        }
+        row("a paragraph left open ends at the next block, hidden or not",
+            whole(u"<h1>cand.ru</h1><p hidden>скрыто<div>Домен занят</div>"_s), kTaken0, kFree0, Outcome::Taken);
+        row("an end tag with nothing to close closes nothing",
+            whole(u"<h1>cand.ru</h1><div style=\"display:none\"></span></p></li>Доменное имя свободно</div><p>Проверяем</p>"_s),
+            kTaken0, kFree0, Outcome::NoAnswer);
+        row("a self-closed div is still open, as a browser reads it",
+            whole(u"<h1>cand.ru</h1><div hidden/>Доменное имя свободно</div><p>Проверяем</p>"_s), kTaken0, kFree0, Outcome::NoAnswer);
+
         PageLoad broken = whole(about(c, u"Доменное имя свободно"_s));
         broken.delivery = Delivery::Broken;
         broken.reason = u"обрыв соединения"_s;
@@ -261,8 +313,20 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("tags out, spaces folded, lower case")
             << u"<p>Домен\n  <b>CAND.ru</b></p>"_s << u"домен cand.ru"_s;
-        QTest::newRow("scripts, styles and comments out")
-            << u"a<script>x < y && 'b'</script>b<style>p{}</style>c<!-- d -->e"_s << u"a b ce"_s;
+        QTest::newRow("scripts, styles and comments out, as a browser shows the rest")
+            << u"a<script>x < y && 'b'</script>b<style>p{}</style>c<!-- d -->e"_s << u"abce"_s;
+        QTest::newRow("a script ends only at its own end tag")
+            << u"<p>a<script>if (x</y) s = '</p><p>'; </scriptx></script>b</p>"_s << u"ab"_s;
+        QTest::newRow("comments end at their own end, the short ones too")
+            << u"a<!-->b<!--->c<!-- -- > -->d<!-- x --!>e"_s << u"abcde"_s;
+        QTest::newRow("declarations and instructions are no text")
+            << u"<!DOCTYPE html><?xml version='1.0'?>a</ >b"_s << u"ab"_s;
+        QTest::newRow("a tag cut off at the page's end shows nothing")
+            << u"a <div title=\"x"_s << u"a"_s;
+        QTest::newRow("text shown as is in xmp")
+            << u"<xmp><b>&amp;</b></xmp>"_s << u"<b>&amp;</b>"_s;
+        QTest::newRow("a list item ends the one before, a row its cells")
+            << u"<ul><li>one<li>two</ul><table><tr><td>a<td>b<tr><td>c</table>"_s << u"one two a b c"_s;
         QTest::newRow("tags within a line part no words")
             << u"<p><b>cand</b>.<span>ru</span></p><div>next</div>"_s << u"cand.ru next"_s;
         QTest::newRow("references resolved") << u"&laquo;&#1044;&#x414;&amp;&nbsp;x&raquo;"_s << u"«дд& x»"_s;

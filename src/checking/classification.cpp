@@ -1,6 +1,6 @@
 #include "checking/classification.h"
 
-#include "checking/page_reading.h"
+#include "checking/visible_page.h"
 #include "common/name_list.h"
 
 #include <QUrl>
@@ -89,40 +89,84 @@ struct Occurrence
     qsizetype length;
 };
 
-// How many block ends stand between two places of the text, counting up to two.
-int breaksBetween(QStringView text, qsizetype from, qsizetype to)
+using VisiblePage::Block;
+
+// The block that holds a place of the text.
+qsizetype blockAt(const std::vector<Block> &blocks, qsizetype at)
 {
-    int breaks = 0;
-    for (qsizetype i = from; i < to && breaks < 2; ++i)
-        breaks += text[i] == u'\n';
-    return breaks;
+    const auto found = std::upper_bound(blocks.begin(), blocks.end(), at,
+                                        [](qsizetype place, const Block &b) { return place < b.start; });
+    return found == blocks.begin() ? -1 : qsizetype(found - blocks.begin()) - 1;
 }
 
-// Whether a marker at `marker` is tied to one of the places that name the
-// candidate: in the same block, or in the block right after, with no other
-// domain name between them.
-bool tiedTo(QStringView text, qsizetype marker, qsizetype markerLength, const QList<Occurrence> &names)
+// The blocks that speak of the candidate, as a person reads the page: each
+// block that names it, and the block right before or right after such a
+// block when both are children of one element (a result section, a card, a
+// table) and that block names no other domain name. At the page's own level
+// only the block after counts: what stands before there is the page's
+// header and its banners.
+struct Ties
 {
+    std::vector<bool> names; // by block: it names the candidate
+    std::vector<bool> tied;  // by block: it speaks of the candidate
+};
+
+Ties tiesOf(QStringView lower, const std::vector<Block> &blocks, const QList<Occurrence> &names)
+{
+    Ties ties{std::vector<bool>(blocks.size()), std::vector<bool>(blocks.size())};
     for (const Occurrence &name : names) {
-        const qsizetype nameEnd = name.at + name.length;
-        const qsizetype from = std::min(marker + markerLength, nameEnd);
+        const qsizetype b = blockAt(blocks, name.at);
+        if (b >= 0)
+            ties.names[size_t(b)] = ties.tied[size_t(b)] = true;
+    }
+    // A neighbour may name the candidate again, but no other name.
+    auto namesOther = [&](qsizetype b) {
+        QString text = lower.sliced(blocks[size_t(b)].start, blocks[size_t(b)].end - blocks[size_t(b)].start).toString();
+        for (const Occurrence &name : names)
+            if (name.at >= blocks[size_t(b)].start && name.at + name.length <= blocks[size_t(b)].end)
+                text.replace(name.at - blocks[size_t(b)].start, name.length, QString(name.length, u' '));
+        return holdsDomain(text);
+    };
+    for (qsizetype b = 0; b < qsizetype(blocks.size()); ++b) {
+        if (!ties.names[size_t(b)])
+            continue;
+        const Block &own = blocks[size_t(b)];
+        if (b > 0 && !own.atRoot && blocks[size_t(b - 1)].parent == own.parent && !namesOther(b - 1))
+            ties.tied[size_t(b - 1)] = true;
+        if (b + 1 < qsizetype(blocks.size()) && blocks[size_t(b + 1)].parent == own.parent && !namesOther(b + 1))
+            ties.tied[size_t(b + 1)] = true;
+    }
+    return ties;
+}
+
+// Whether a marker at `marker` speaks of the candidate: in a block tied to
+// it, or in a block that names it with no other domain name between them.
+bool tiedTo(QStringView text, const std::vector<Block> &blocks, const Ties &ties, qsizetype marker,
+            qsizetype markerLength, const QList<Occurrence> &names)
+{
+    const qsizetype b = blockAt(blocks, marker);
+    if (b < 0 || !ties.tied[size_t(b)])
+        return false;
+    if (!ties.names[size_t(b)])
+        return true;
+    for (const Occurrence &name : names) {
+        if (blockAt(blocks, name.at) != b)
+            continue;
+        const qsizetype from = std::min(marker + markerLength, name.at + name.length);
         const qsizetype to = std::max(marker, name.at);
-        if (from >= to)
-            return true; // they overlap: the marker speaks of the name itself
-        const int breaks = breaksBetween(text, from, to);
-        const bool tied = breaks == 0 || (breaks == 1 && marker >= nameEnd);
-        if (tied && !holdsDomain(text.sliced(from, to - from)))
-            return true;
+        if (from >= to || !holdsDomain(text.sliced(from, to - from)))
+            return true; // they overlap, or nothing else is named between them
     }
     return false;
 }
 
-bool markerTied(const QString &text, QStringView marker, const QList<Occurrence> &names)
+bool markerTied(const QString &text, const std::vector<Block> &blocks, const Ties &ties, QStringView marker,
+                const QList<Occurrence> &names)
 {
     if (marker.isEmpty())
         return false;
     for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1))
-        if (tiedTo(text, at, marker.size(), names))
+        if (tiedTo(text, blocks, ties, at, marker.size(), names))
             return true;
     return false;
 }
@@ -180,48 +224,20 @@ Judgement judge(const PageLoad &page, QStringView takenMarker, QStringView freeM
         break;
     }
 
-    // Buffers kept from page to page; one the size of a very large page is
-    // let go afterwards.
-    static thread_local QString text;
-    static thread_local QString lower;
-    struct Release
-    {
-        ~Release()
-        {
-            for (QString *buffer : {&text, &lower})
-                if (buffer->capacity() > 4 * 1024 * 1024)
-                    *buffer = QString();
-        }
-    } release;
     // Everything is read from what a person sees: one line a block, in its
     // own letter case for the markers, folded for names and block words.
-    PageReading::readVisible(page.markup, text, false, true);
-    lower.resize(text.size());
-    {
-        const QChar *from = text.constData();
-        QChar *to = lower.data();
-        for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-            const char16_t u = from[i].unicode();
-            if (u < 0x80)
-                to[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
-            else if (u >= 0x0410 && u <= 0x042F)
-                to[i] = QChar(char16_t(u + 0x20)); // Cyrillic capitals
-            else if (u >= 0x0400 && u <= 0x040F)
-                to[i] = QChar(char16_t(u + 0x50));
-            else if (u >= 0x0430 && u <= 0x04FF)
-                to[i] = from[i];
-            else
-                to[i] = from[i].toLower();
-        }
+    VisiblePage::Page seen;
+    VisiblePage::read(page.markup, seen, false, true);
+    const QString &text = seen.text;
+    const std::vector<VisiblePage::Block> &blocks = seen.blocks;
+    QString lower(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        lower[i] = u < 0x80 ? QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : text[i].toLower();
     }
     if (text.contains(unreachableMarker()))
         return {Outcome::Failed, unreachableMarker()};
-    if (saysBlocked(lower))
-        return {Outcome::Blocked, u"сервис ограничил частоту запросов"_s};
-    const bool takenShown = !takenMarker.isEmpty() && text.contains(takenMarker);
-    const bool freeShown = !freeMarker.isEmpty() && text.contains(freeMarker);
-    if (!takenShown && !freeShown)
-        return {Outcome::NoAnswer, u"на странице нет ответа"_s};
+
     QList<Occurrence> names;
     for (const QString &form : formsOf(candidate)) {
         QList<qsizetype> found;
@@ -229,13 +245,26 @@ Judgement judge(const PageLoad &page, QStringView takenMarker, QStringView freeM
         for (qsizetype at : found)
             names.append({at, form.size()});
     }
+    const Ties ties = tiesOf(lower, blocks, names);
+    // A refusal that speaks of the name is a refusal, whatever else it says.
+    for (size_t b = 0; b < blocks.size(); ++b)
+        if (ties.tied[b] && saysBlocked(QStringView(lower).sliced(blocks[b].start, blocks[b].end - blocks[b].start)))
+            return {Outcome::Blocked, u"сервис ограничил частоту запросов"_s};
+    // A marker counts only where it speaks of the candidate.
+    if (markerTied(text, blocks, ties, takenMarker, names))
+        return {Outcome::Taken, {}};
+    if (markerTied(text, blocks, ties, freeMarker, names))
+        return {Outcome::Free, {}};
+    // A notice elsewhere on the page (a site-wide one) pauses only a page
+    // that does not answer for the name.
+    if (saysBlocked(lower))
+        return {Outcome::Blocked, u"сервис ограничил частоту запросов"_s};
+    const bool takenShown = !takenMarker.isEmpty() && text.contains(takenMarker);
+    const bool freeShown = !freeMarker.isEmpty() && text.contains(freeMarker);
+    if (!takenShown && !freeShown)
+        return {Outcome::NoAnswer, u"на странице нет ответа"_s};
     if (names.isEmpty())
         return {Outcome::NoAnswer, u"страница не называет имя"_s};
-    // A marker counts only where it speaks of the candidate.
-    if (takenShown && markerTied(text, takenMarker, names))
-        return {Outcome::Taken, {}};
-    if (freeShown && markerTied(text, freeMarker, names))
-        return {Outcome::Free, {}};
     return {Outcome::NoAnswer, u"ответ на странице не относится к имени"_s};
 }
 

@@ -18,17 +18,8 @@ QString decode(const QByteArray &body, const QByteArray &contentType);
 // The charset named after "charset=" in a text, lower-cased, or nothing.
 QByteArray charsetIn(QByteArrayView text);
 
-// What a reader sees of the page: the text between tags, with scripts,
-// styles, comments, the title, form field text and hidden elements (the
-// `hidden` attribute, display:none or visibility:hidden inline) left out,
-// references resolved, runs of white space made one space, and everything in
-// lower case so searches can be exact. Character references (&#1044;, &amp;,
-// &nbsp; ...) read as their characters, a no-break space as a space.
+// What a reader sees of the page (see VisiblePage), in lower case so that
+// searches can be exact, with a space between blocks.
 QString visibleText(QStringView markup);
-
-// The visible text, with the case folded when `lower`, and with each block
-// (a paragraph, heading, table row, list item and their kin) ended by a line
-// break instead of a space when `blockBreaks`.
-void readVisible(QStringView markup, QString &out, bool lower, bool blockBreaks);
 
 } // namespace PageReading
