@@ -95,6 +95,14 @@ private slots:
         QTest::newRow("404 from a proxy's page") << 404 << QByteArray("<html><h1>Not Found</h1></html>") << Kind::NoProof;
         QTest::newRow("404 with an empty object") << 404 << QByteArray("{}") << Kind::NoProof;
         QTest::newRow("404 with no body") << 404 << QByteArray() << Kind::NoProof;
+        QTest::newRow("404 carrying the name's own domain object") << 404 << domainObject(u"example.com"_s) << Kind::NoProof;
+        QTest::newRow("404 with the conformance list only")
+            << 404 << QByteArray("{\"rdapConformance\":[\"rdap_level_0\"]}") << Kind::NoProof;
+        QTest::newRow("404 error code on an object of a class")
+            << 404 << QByteArray("{\"errorCode\":404,\"objectClassName\":\"domain\",\"ldhName\":\"example.com\"}")
+            << Kind::NoProof;
+        QTest::newRow("404 whose error object says another error") << 404 << QByteArray("{\"errorCode\":500}") << Kind::NoProof;
+        QTest::newRow("404 error object without conformance") << 404 << QByteArray("{\"errorCode\":404}") << Kind::Free;
         QTest::newRow("429") << 429 << QByteArray() << Kind::Pause;
         QTest::newRow("503") << 503 << QByteArray() << Kind::Pause;
         QTest::newRow("403: the address refused") << 403 << QByteArray() << Kind::Refused;
@@ -221,9 +229,19 @@ private slots:
         QCOMPARE(whois.queries.last(), QByteArray("taken.ru"));
         QCOMPARE(askAndWait(ru, u"xn--e1afmkfd.xn--p1ai"_s).kind, Kind::Taken);
         QCOMPARE(askAndWait(ru, u"free.ru"_s).kind, Kind::Free);
+        // A reply cut by a connection reset is no answer, even one that
+        // already holds the name's record.
+        whois.reset = true;
+        QCOMPARE(askAndWait(ru, u"taken.ru"_s).kind, Kind::Broken);
+        whois.reset = false;
         // A reply that never comes to its close is no answer, within the deadline.
         whois.hang = true;
         QCOMPARE(askAndWait(ru, u"taken.ru"_s).kind, Kind::Broken);
+        // A server that isn't there is no answer either.
+        whois.hang = false;
+        WhoisSource nowhere(info, u"127.0.0.1"_s, 1, clock, this);
+        nowhere.begin();
+        QCOMPARE(askAndWait(nowhere, u"taken.ru"_s).kind, Kind::Broken);
     }
 
     void theDnsSettlesDelegatedNames()
@@ -240,9 +258,9 @@ private slots:
         // It proves itself first: a name registered for decades is delegated, a drawn one is not.
         const Answer taken = askAndWait(source, u"taken.ru"_s);
         QCOMPARE(taken.kind, Kind::Taken);
-        QVERIFY2(taken.detail.startsWith(u"DNS: делегирован (ns1.hoster.test"_s), qPrintable(taken.detail));
+        QVERIFY2(taken.detail.startsWith(u"делегирован (ns1.hoster.test"_s), qPrintable(taken.detail));
         QCOMPARE(dns.questions, 3);
-        QCOMPARE(askAndWait(source, u"free.ru"_s).kind, Kind::Free);
+        QCOMPARE(askAndWait(source, u"free.ru"_s).kind, Kind::NotDelegated);
         // A resolver that never answers is no answer, within the deadline.
         dns.silent = true;
         QCOMPARE(askAndWait(source, u"other.ru"_s).kind, Kind::Broken);
@@ -381,7 +399,7 @@ private slots:
         // themselves with, are registered.
         auto registered = [](const QByteArray &name) {
             return (name.startsWith('t') && !name.startsWith("tarvelin-")) || name == "verisign.com"
-                   || name == "yandex.ru";
+                   || name == "verisign.net" || name == "yandex.ru";
         };
         QList<QByteArray> rdapAsked;
         TestHttpServer rdap([registered, &rdapAsked](const QByteArray &path) {
@@ -446,7 +464,7 @@ private slots:
         QCOMPARE(taken, (QStringList{u"taken1.com"_s, u"taken2.ru"_s}));
         QCOMPARE(w->error->names(), QStringList{u"www.bad.com"_s});
         QCOMPARE(w->List1->names(), QStringList{u"other.org"_s}); // no registry for it here: never proven free
-        QVERIFY(w->svobod->model()->index(0, 0).data(Qt::ToolTipRole).toString().contains(u"RDAP 404"_s));
+        QVERIFY(w->svobod->model()->index(0, 0).data(Qt::ToolTipRole).toString().contains(u"404: домен не зарегистрирован"_s));
         QCOMPARE(desktop.messages.size(), 0);
         QVERIFY(whois.queries.contains("yandex.ru")); // the registries checked themselves first
         if (dns.isListening()) {

@@ -82,6 +82,8 @@ void CheckEngine::setSources(const QList<CheckSource *> &sources)
         });
         connect(source, &CheckSource::wentOutOfService, this,
                 [this, source](const QString &reason) { sourceOut(source, reason); });
+        connect(source, &CheckSource::zoneWentOut, this,
+                [this, source](const QString &, const QString &reason) { sourceOut(source, reason); });
         if (auto *page = qobject_cast<PageSource *>(source))
             connect(page, &PageSource::pageRead, this, [this](const QString &markup) {
                 m_lastMarkup = markup;
@@ -330,7 +332,7 @@ CheckSource *CheckEngine::pick(Step step, const QString &ace)
     const Role role = roleOf(step);
     QList<CheckSource *> eligible;
     for (CheckSource *source : std::as_const(m_sources))
-        if (source->role() == role && source->inService() && source->serves(ace))
+        if (source->role() == role && source->serves(ace) && source->inServiceFor(ace))
             eligible.append(source);
     if (eligible.isEmpty())
         return nullptr;
@@ -370,7 +372,7 @@ void CheckEngine::advance(NameListModel::Id id)
         none.role = roleOf(decision.step);
         none.kind = Answer::Unserved;
         none.source = source ? source->info().title : u"Подбор"_s;
-        none.detail = source ? source->outReason() : QString();
+        none.detail = source ? source->outReasonFor(it->ace) : QString();
         none.at = QDateTime::currentMSecsSinceEpoch();
         it->evidence.append(none);
     }

@@ -2,7 +2,9 @@
 
 #include "checking/clock.h"
 #include "checking/domain_name.h"
+#include "checking/source_record.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -24,6 +26,16 @@ QString randomFreeName(const QString &zone)
     for (int i = 0; i < 20; ++i)
         label += QChar(letters[QRandomGenerator::global()->bounded(36)]);
     return label + zone;
+}
+
+qint64 wallNow()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+bool saysFree(Answer::Kind kind)
+{
+    return kind == Answer::Free || kind == Answer::NotDelegated;
 }
 
 } // namespace
@@ -56,17 +68,47 @@ qint64 CheckSource::intervalMs() const
     return m_perSecond > 0 ? qint64(std::ceil(1000.0 / m_perSecond)) : 0;
 }
 
+QString CheckSource::addressFor(const QString &) const
+{
+    return m_info.address;
+}
+
+QString CheckSource::proofZone(const QString &aceName) const
+{
+    return m_info.knownTakenByZone.isEmpty() ? QString() : DomainName::zoneOf(aceName);
+}
+
+QStringList CheckSource::knownTakenIn(const QString &zone) const
+{
+    return m_info.knownTakenByZone.isEmpty() ? m_info.knownTaken : m_info.knownTakenByZone.value(zone);
+}
+
+QString CheckSource::proofKey(const QString &zone) const
+{
+    return u"%1|%2|%3|%4"_s.arg(m_info.id, zone, addressFor(zone), wayOut());
+}
+
+CheckSource::Proof &CheckSource::proofFor(const QString &zone)
+{
+    return m_proofs[zone];
+}
+
+QString CheckSource::knownFree(const QString &zone) const
+{
+    return m_proofs.value(zone).knownFree;
+}
+
 void CheckSource::begin()
 {
     abortAll();
+    m_proofs.clear();
     m_out = false;
     m_outReason.clear();
     m_nextPauseMs = kFirstPauseMs;
     m_pausesInRow = 0;
+    m_refusedInRow = 0;
+    m_lastRefused.clear();
     m_brokenInRow = 0;
-    m_checkLoadsFailed = 0;
-    m_knownFree = m_info.knownTaken.isEmpty() ? QString() : randomFreeName(DomainName::zoneOf(m_info.knownTaken));
-    m_check = m_info.knownTaken.isEmpty() ? Check::Passed : Check::KnownTaken;
 }
 
 void CheckSource::abortAll()
@@ -75,23 +117,44 @@ void CheckSource::abortAll()
     m_underWay.clear();
     for (quint64 token : tokens)
         cancel(token);
-    m_queue.clear();
-    m_later.clear();
+    m_ready.clear();
+    for (Proof &proof : m_proofs) {
+        proof.queue.clear();
+        proof.later.clear();
+        proof.held.clear();
+        proof.releases = 0;
+        proof.asking = false;
+        // A proof cut short starts again with the next question.
+        if (proof.step == Proof::KnownTaken || proof.step == Proof::KnownFree)
+            proof.step = Proof::Unproved;
+    }
 }
 
 void CheckSource::recheck()
 {
-    if (!m_info.knownTaken.isEmpty() && m_check == Check::Passed) {
-        m_check = Check::KnownTaken;
-        m_checkLoadsFailed = 0;
-    }
+    for (auto it = m_proofs.begin(); it != m_proofs.end(); ++it)
+        if (it->step == Proof::Passed)
+            startProof(it.key(), *it);
+    pump();
+}
+
+bool CheckSource::inServiceFor(const QString &aceName) const
+{
+    return !m_out && m_proofs.value(proofZone(aceName)).step != Proof::Failed;
+}
+
+QString CheckSource::outReasonFor(const QString &aceName) const
+{
+    return m_out ? m_outReason : m_proofs.value(proofZone(aceName)).reason;
 }
 
 bool CheckSource::ask(quint64 id, const QString &aceName, bool later)
 {
-    if (m_out)
+    if (!inServiceFor(aceName))
         return false;
-    (later ? m_later : m_queue).push_back({id, aceName, later});
+    const QString zone = proofZone(aceName);
+    Proof &proof = proofFor(zone);
+    (later ? proof.later : proof.queue).push_back({id, aceName, zone, later, 0, ++m_lastOrder});
     pump();
     return true;
 }
@@ -103,12 +166,19 @@ qint64 CheckSource::pauseLeft() const
 
 bool CheckSource::busy() const
 {
-    return !m_underWay.isEmpty() || !m_queue.empty() || !m_later.empty();
+    if (!m_underWay.isEmpty())
+        return true;
+    for (const Proof &proof : m_proofs)
+        if (!proof.queue.empty() || !proof.later.empty() || !proof.held.empty())
+            return true;
+    return false;
 }
 
 double CheckSource::secondsLeft() const
 {
-    const size_t waiting = m_queue.size() + m_later.size();
+    size_t waiting = 0;
+    for (const Proof &proof : m_proofs)
+        waiting += proof.queue.size() + proof.later.size();
     if (waiting == 0)
         return 0;
     const qint64 start = std::max({m_nextAt, m_pausedUntil, m_clock.now()});
@@ -130,30 +200,230 @@ void CheckSource::wake(qint64 when)
     });
 }
 
+void CheckSource::startProof(const QString &zone, Proof &proof)
+{
+    const QStringList known = knownTakenIn(zone);
+    if (known.isEmpty()) {
+        if (m_info.knownTakenByZone.isEmpty()) {
+            proof.step = Proof::Passed; // nothing to prove itself on
+            release(proof, qsizetype(proof.held.size()));
+        } else {
+            zoneOut(zone, proof, u"%1: для зоны %2 нет имени для самопроверки"_s.arg(m_info.title, zone));
+        }
+        return;
+    }
+    proof.releases = qsizetype(proof.held.size());
+    // A proof another copy made after every answer held here serves as well.
+    if (m_record && proof.step != Proof::Unproved && !proof.held.empty()) {
+        const qint64 provedAt = m_record->provedAt(proofKey(zone), wallNow());
+        if (provedAt > proof.held.back().wallAt) {
+            proof.step = Proof::Passed;
+            release(proof, proof.releases);
+            return;
+        }
+    }
+    // So does one made by any copy a little while ago, for a zone about to
+    // be asked for the first time.
+    if (m_record && proof.step == Proof::Unproved && proof.held.empty()) {
+        const qint64 provedAt = m_record->provedAt(proofKey(zone), wallNow());
+        if (provedAt > 0 && wallNow() - provedAt < SourceRecord::kProofHoldsMs) {
+            proof.step = Proof::Passed;
+            return;
+        }
+    }
+    proof.step = Proof::KnownTaken;
+    proof.candidate = 0;
+    proof.loadsFailed = 0;
+    proof.asking = false;
+    proof.startedWall = wallNow();
+    if (proof.knownFree.isEmpty())
+        proof.knownFree = randomFreeName(zone.isEmpty() ? DomainName::zoneOf(known.first()) : zone);
+}
+
+void CheckSource::passed(const QString &zone, Proof &proof)
+{
+    proof.step = Proof::Passed;
+    proof.loadsFailed = 0;
+    m_nextPauseMs = kFirstPauseMs;
+    m_pausesInRow = 0;
+    m_refusedInRow = 0;
+    m_lastRefused.clear();
+    if (m_record)
+        m_record->proved(proofKey(zone), proof.startedWall);
+    release(proof, proof.releases);
+}
+
+void CheckSource::release(Proof &proof, qsizetype count)
+{
+    count = std::min(count, qsizetype(proof.held.size()));
+    proof.releases = 0;
+    m_ready.insert(m_ready.end(), proof.held.begin(), proof.held.begin() + count);
+    proof.held.erase(proof.held.begin(), proof.held.begin() + count);
+}
+
+void CheckSource::flush()
+{
+    // Answers go out only here, never while the proofs are being walked:
+    // whoever receives one may ask again at once.
+    if (m_flushing)
+        return;
+    m_flushing = true;
+    while (!m_ready.empty()) {
+        const Held h = m_ready.front();
+        m_ready.pop_front();
+        emit answered(h.id, h.name, h.answer);
+    }
+    m_flushing = false;
+}
+
+void CheckSource::zoneOut(const QString &zone, Proof &proof, const QString &reason)
+{
+    if (zone.isEmpty()) {
+        goOut(reason);
+        return;
+    }
+    proof.step = Proof::Failed;
+    proof.reason = reason;
+    proof.asking = false;
+    // What it said since it last proved itself is worth nothing now.
+    std::deque<Question> left;
+    for (const Held &h : proof.held)
+        left.push_back({h.id, h.name, zone, false, 0, 0});
+    left.insert(left.end(), proof.queue.begin(), proof.queue.end());
+    left.insert(left.end(), proof.later.begin(), proof.later.end());
+    proof.held.clear();
+    proof.queue.clear();
+    proof.later.clear();
+    for (auto it = m_underWay.begin(); it != m_underWay.end();) {
+        if (it->zone == zone && it->id != 0) {
+            left.push_back(*it);
+            cancel(it.key());
+            it = m_underWay.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    emit zoneWentOut(zone, reason);
+    for (const Question &question : left)
+        m_ready.push_back({question.id, question.name, {Answer::Unserved, reason}, 0});
+}
+
+void CheckSource::hold(const Question &question, const Answer &answer)
+{
+    Proof &proof = proofFor(question.zone);
+    proof.held.push_back({question.id, question.name, answer, wallNow()});
+    // Held at most twenty answers, or five minutes, before the zone proves
+    // itself again; and when the source has nothing else to ask.
+    if (proof.step == Proof::Passed && qsizetype(proof.held.size()) >= kHeldAnswers)
+        startProof(question.zone, proof);
+    if (!proof.waking) {
+        proof.waking = true;
+        const QString zone = question.zone;
+        m_clock.callAt(m_clock.now() + kHoldMs, this, [this, zone] {
+            Proof &p = proofFor(zone);
+            p.waking = false;
+            if (p.step == Proof::Passed && !p.held.empty())
+                startProof(zone, p);
+            pump();
+        });
+    }
+}
+
+bool CheckSource::nextQuestion(Question &question)
+{
+    // A proof under way asks first; a zone asked about for the first time
+    // starts its own.
+    for (auto it = m_proofs.begin(); it != m_proofs.end(); ++it) {
+        Proof &proof = *it;
+        if (proof.step == Proof::Unproved && (!proof.queue.empty() || !proof.later.empty()))
+            startProof(it.key(), proof);
+        if (m_out)
+            return false;
+        if ((proof.step == Proof::KnownTaken || proof.step == Proof::KnownFree) && !proof.asking) {
+            const QStringList known = knownTakenIn(it.key());
+            const QString name = proof.step == Proof::KnownTaken ? known.value(proof.candidate) : proof.knownFree;
+            question = {0, name, it.key(), false, 0, 0};
+            return true;
+        }
+    }
+    // The oldest question of a zone that has proved itself, the later ones
+    // after every other.
+    for (bool later : {false, true}) {
+        Proof *oldest = nullptr;
+        for (Proof &proof : m_proofs) {
+            std::deque<Question> &from = later ? proof.later : proof.queue;
+            if (proof.step == Proof::Passed && !from.empty()
+                && (!oldest || from.front().order < (later ? oldest->later : oldest->queue).front().order))
+                oldest = &proof;
+        }
+        if (oldest) {
+            std::deque<Question> &from = later ? oldest->later : oldest->queue;
+            question = from.front();
+            from.pop_front();
+            return true;
+        }
+    }
+    return false;
+}
+
+qint64 CheckSource::sharedDelay()
+{
+    if (!m_record || m_info.paceHost.isEmpty())
+        return 0;
+    const qint64 now = wallNow();
+    return std::max<qint64>(0, m_record->reserve(m_info.paceHost, intervalMs(), now) - now);
+}
+
 void CheckSource::pump()
 {
+    flush();
+    askNext();
+    flush();
+}
+
+void CheckSource::askNext()
+{
     while (!m_out) {
-        const bool checking = m_check != Check::Passed;
-        if (checking ? !m_underWay.isEmpty() : m_underWay.size() >= m_info.maxInFlight)
+        // While a proof is under way nothing else goes.
+        bool proving = false;
+        for (const Question &q : std::as_const(m_underWay))
+            proving = proving || q.id == 0;
+        if (proving || m_underWay.size() >= m_info.maxInFlight)
             return;
-        if (!checking && m_queue.empty() && m_later.empty())
-            return;
-        if (checking && m_queue.empty() && m_later.empty())
-            return; // nothing to check for yet: the self-check waits for the first question
         const qint64 now = m_clock.now();
         const qint64 at = std::max(m_nextAt, m_pausedUntil);
         if (now < at) {
             wake(at);
             return;
         }
-        m_nextAt = now + intervalMs();
-        if (checking) {
-            dispatch({0, m_check == Check::KnownTaken ? m_info.knownTaken : m_knownFree, false});
-            continue;
+        Question question;
+        if (!nextQuestion(question)) {
+            // Nothing left to ask: answers still held wait for a proof now.
+            if (m_underWay.isEmpty())
+                for (auto it = m_proofs.begin(); it != m_proofs.end(); ++it)
+                    if (it->step == Proof::Passed && !it->held.empty()) {
+                        startProof(it.key(), *it);
+                        if (it->step != Proof::Passed)
+                            break;
+                    }
+            if (!nextQuestion(question))
+                return;
         }
-        std::deque<Question> &from = m_queue.empty() ? m_later : m_queue;
-        const Question question = from.front();
-        from.pop_front();
+        if (const qint64 delay = sharedDelay(); delay > 0) {
+            // Another copy asked this host a moment ago: the question waits its turn.
+            if (question.id == 0) {
+                proofFor(question.zone).asking = false;
+            } else {
+                Proof &proof = proofFor(question.zone);
+                (question.later ? proof.later : proof.queue).push_front(question);
+            }
+            m_nextAt = now + delay;
+            wake(m_nextAt);
+            return;
+        }
+        m_nextAt = now + intervalMs();
+        if (question.id == 0)
+            proofFor(question.zone).asking = true;
         dispatch(question);
     }
 }
@@ -181,21 +451,35 @@ void CheckSource::reply(quint64 token, const Answer &answer)
     m_underWay.erase(found);
 
     if (question.id == 0) {
+        proofFor(question.zone).asking = false;
         selfCheckAnswered(question, answer);
     } else if (answer.kind == Answer::Pause) {
         // The same question goes again first, once the pause is over.
-        (question.later ? m_later : m_queue).push_front(question);
+        Proof &proof = proofFor(question.zone);
+        (question.later ? proof.later : proof.queue).push_front(question);
         pauseFor(answer);
     } else if (answer.kind == Answer::Refused) {
-        // goOut() hands every queued question back; this one goes with them.
-        m_queue.push_front(question);
-        goOut(u"%1 отказал в обслуживании (%2)"_s.arg(m_info.title, answer.detail));
-        return;
+        // A refusal may be about one odd name, or the service's mood of the
+        // moment: the question waits behind the others, and a name refused
+        // twice gets no answer of it. Refusals of other names in a row make
+        // the service wait like a pause, and put it out at the third.
+        Question again = question;
+        if (refused(question.name, answer)) {
+            proofFor(question.zone).queue.push_front(question);
+            goOut(u"%1 отказал в обслуживании (%2)"_s.arg(m_info.title, answer.detail));
+            return;
+        }
+        if (++again.refusals >= 2)
+            emit answered(question.id, question.name, {Answer::NoProof, answer.detail});
+        else
+            proofFor(question.zone).later.push_back(again);
     } else {
-        const bool whole = answer.kind == Answer::Taken || answer.kind == Answer::Free;
+        const bool whole = answer.kind == Answer::Taken || saysFree(answer.kind);
         if (whole) {
             m_nextPauseMs = kFirstPauseMs;
             m_pausesInRow = 0;
+            m_refusedInRow = 0;
+            m_lastRefused.clear();
         }
         m_brokenInRow = whole ? 0 : m_brokenInRow + (answer.kind == Answer::Broken);
         // A service gone silent after it proved itself proves itself again
@@ -207,8 +491,13 @@ void CheckSource::reply(quint64 token, const Answer &answer)
             m_brokenInRow = 0;
             recheck();
         }
-        emit answered(question.id, question.name, answer);
-        if (silent && m_info.knownTaken.isEmpty() && !m_out) {
+        const Proof &proof = proofFor(question.zone);
+        if (answer.kind == Answer::Free && m_info.holdsFree && !knownTakenIn(question.zone).isEmpty()
+            && proof.step != Proof::Failed)
+            hold(question, answer);
+        else
+            emit answered(question.id, question.name, answer);
+        if (silent && knownTakenIn(question.zone).isEmpty() && !m_out) {
             goOut(u"%1 не отвечает: %2"_s.arg(m_info.title, answer.detail));
             return;
         }
@@ -218,36 +507,68 @@ void CheckSource::reply(quint64 token, const Answer &answer)
 
 void CheckSource::selfCheckAnswered(const Question &question, const Answer &answer)
 {
-    const bool takenName = m_check == Check::KnownTaken;
+    Proof &proof = proofFor(question.zone);
+    if (proof.step != Proof::KnownTaken && proof.step != Proof::KnownFree)
+        return; // a proof given up meanwhile
+    const bool takenName = proof.step == Proof::KnownTaken;
+    const QString &zone = question.zone;
     switch (answer.kind) {
     case Answer::Pause:
         pauseFor(answer);
-        return;
+        break;
     case Answer::Refused:
-        goOut(u"%1 отказал в обслуживании (%2)"_s.arg(m_info.title, answer.detail));
-        return;
-    case Answer::Broken:
-        if (++m_checkLoadsFailed >= kSelfCheckLoads)
-            goOut(u"%1 не отвечает: %2"_s.arg(m_info.title, answer.detail));
-        return;
-    case Answer::Taken:
-    case Answer::Free:
-        if ((answer.kind == Answer::Taken) == takenName) {
-            m_checkLoadsFailed = 0;
-            m_nextPauseMs = kFirstPauseMs;
-            m_pausesInRow = 0;
-            m_check = takenName ? Check::KnownFree : Check::Passed;
+        if (refused(question.name, answer)) {
+            goOut(u"%1 отказал в обслуживании (%2)"_s.arg(m_info.title, answer.detail));
             return;
         }
-        goOut(u"%1 не прошёл самопроверку: об имени %2, которое %3, он ответил «%4»"_s.arg(
-            m_info.title, question.name, takenName ? u"занято"_s : u"свободно"_s,
-            answer.kind == Answer::Taken ? u"занято"_s : u"свободно"_s));
-        return;
-    default:
-        goOut(u"%1 не прошёл самопроверку: об имени %2 он не дал ответа (%3)"_s.arg(
-            m_info.title, question.name, answer.detail));
+        break;
+    case Answer::Broken:
+        if (++proof.loadsFailed >= kSelfCheckLoads) {
+            zoneOut(zone, proof, u"%1 не отвечает: %2"_s.arg(m_info.title, answer.detail));
+            return;
+        }
+        break;
+    case Answer::Taken:
+    case Answer::Free:
+    case Answer::NotDelegated: {
+        const bool saidTaken = answer.kind == Answer::Taken;
+        if (saidTaken == takenName) {
+            proof.loadsFailed = 0;
+            if (takenName)
+                proof.step = Proof::KnownFree;
+            else
+                passed(zone, proof);
+            break;
+        }
+        // A name of the list may have lapsed: the next one is asked; when
+        // none comes out taken, the service can't be trusted.
+        if (takenName && proof.candidate + 1 < knownTakenIn(zone).size()) {
+            ++proof.candidate;
+            break;
+        }
+        zoneOut(zone, proof, u"%1 не прошёл самопроверку: об имени %2, которое %3, он ответил «%4»"_s.arg(
+                                 m_info.title, question.name, takenName ? u"занято"_s : u"свободно"_s,
+                                 saidTaken ? u"занято"_s : u"свободно"_s));
         return;
     }
+    default:
+        zoneOut(zone, proof, u"%1 не прошёл самопроверку: об имени %2 он не дал ответа (%3)"_s.arg(
+                                 m_info.title, question.name, answer.detail));
+        return;
+    }
+    pump();
+}
+
+bool CheckSource::refused(const QString &name, const Answer &answer)
+{
+    if (name != m_lastRefused)
+        ++m_refusedInRow;
+    m_lastRefused = name;
+    if (m_refusedInRow >= kRefusalsInRow)
+        return true;
+    if (m_refusedInRow >= 2)
+        pauseFor(answer);
+    return false;
 }
 
 void CheckSource::pauseFor(const Answer &answer)
@@ -264,19 +585,31 @@ void CheckSource::pauseFor(const Answer &answer)
     else
         m_nextPauseMs = std::min(m_nextPauseMs * 2, kLongestPauseMs);
     m_pausedUntil = m_clock.now() + wait;
+    // Every copy of the program leaves the host alone as long.
+    if (m_record && !m_info.paceHost.isEmpty())
+        m_record->pause(m_info.paceHost, wallNow() + wait, wallNow());
 }
 
 void CheckSource::goOut(const QString &reason)
 {
     m_out = true;
     m_outReason = reason;
+    // Answers already decided still go out; everything else comes back unserved.
+    const std::deque<Held> ready = std::move(m_ready);
+    m_ready.clear();
     std::deque<Question> left;
     for (auto it = m_underWay.cbegin(); it != m_underWay.cend(); ++it)
         left.push_back(it.value());
-    left.insert(left.end(), m_queue.begin(), m_queue.end());
-    left.insert(left.end(), m_later.begin(), m_later.end());
+    for (Proof &proof : m_proofs) {
+        for (const Held &h : proof.held)
+            left.push_back({h.id, h.name, {}, false, 0, 0});
+        left.insert(left.end(), proof.queue.begin(), proof.queue.end());
+        left.insert(left.end(), proof.later.begin(), proof.later.end());
+    }
     abortAll();
     emit wentOutOfService(reason);
+    for (const Held &h : ready)
+        emit answered(h.id, h.name, h.answer);
     // Questions it can no longer take go back to whoever asked.
     for (const Question &question : left)
         if (question.id != 0)

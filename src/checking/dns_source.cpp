@@ -26,7 +26,7 @@ CheckSource::Info DnsSource::defaultInfo()
     info.publishedPerSecond = 2000;
     info.defaultPerSecond = 2000;
     info.publishedLimit = u"DNS: до %1 запросов сразу"_s.arg(kInFlight);
-    info.knownTaken = QString::fromUtf16(Outside::kKnownTakenName);
+    info.knownTaken = {QString::fromUtf16(Outside::kKnownTakenName)};
     info.maxInFlight = kInFlight;
     info.deadlineMs = kDeadlineMs;
     return info;
@@ -34,7 +34,12 @@ CheckSource::Info DnsSource::defaultInfo()
 
 QString DnsSource::delegatedWords()
 {
-    return u"DNS: делегирован"_s;
+    return u"делегирован"_s;
+}
+
+QString DnsSource::notDelegatedWords()
+{
+    return u"не делегирован"_s;
 }
 
 void DnsSource::setResolver(const QString &address)
@@ -54,19 +59,25 @@ void DnsSource::send(quint64 token, const QString &aceName)
         QStringList servers;
         for (const QDnsDomainNameRecord &record : lookup->nameServerRecords())
             servers.append(record.value());
+        // The DNS never frees a name: without delegation the name goes on to
+        // its registry, with these words beside it.
         switch (lookup->error()) {
         case QDnsLookup::NoError:
             if (!servers.isEmpty()) {
                 reply(token, {Answer::Taken, delegatedWords() + u" (%1)"_s.arg(servers.join(u", "_s))});
                 return;
             }
-            reply(token, {Answer::Free, u"DNS: нет записей NS"_s});
+            reply(token, {Answer::NotDelegated, notDelegatedWords() + u": нет записей NS"_s});
+            return;
+        case QDnsLookup::InvalidReplyError:
+            // What the resolver library makes of an answer with no records.
+            reply(token, {Answer::NotDelegated, notDelegatedWords() + u": в ответе нет записей NS"_s});
             return;
         case QDnsLookup::NotFoundError:
-            reply(token, {Answer::Free, u"DNS: имени нет (NXDOMAIN)"_s});
+            reply(token, {Answer::NotDelegated, notDelegatedWords() + u": имени нет (NXDOMAIN)"_s});
             return;
         default:
-            reply(token, {Answer::Broken, u"DNS: %1"_s.arg(lookup->errorString())});
+            reply(token, {Answer::Broken, u"нет ответа (%1)"_s.arg(lookup->errorString())});
             return;
         }
     });

@@ -20,7 +20,8 @@ public:
     ~DnsSource() override;
 
     static Info defaultInfo();
-    static QString delegatedWords(); // the start of the evidence on a delegated name
+    static QString delegatedWords();    // the start of what it says of a delegated name
+    static QString notDelegatedWords(); // and of one without delegation
 
     // The resolver to ask ("" or an address that does not parse: the system's).
     void setResolver(const QString &address);
@@ -33,6 +34,7 @@ public:
 protected:
     void send(quint64 token, const QString &aceName) override;
     void cancel(quint64 token) override;
+    QString wayOut() const override { return m_resolver.isNull() ? QStringLiteral("system") : m_resolver.toString(); }
 
 private:
     QHostAddress m_resolver;

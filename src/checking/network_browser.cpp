@@ -170,6 +170,10 @@ void NetworkBrowser::finished(QNetworkReply *reply)
             broken(u"слишком много перенаправлений"_s);
         } else if (scheme != u"http"_s && scheme != u"https"_s) {
             broken(u"перенаправление на недопустимый адрес"_s);
+        } else if (scheme == u"http"_s && reply->url().scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0) {
+            // What came over https stays on https: an answer over plain http
+            // could have been written by anyone on the way.
+            broken(u"перенаправление на незащищённый адрес"_s);
         } else if (next.host().compare(m_asked.host(), Qt::CaseInsensitive) != 0) {
             broken(u"перенаправление на другой сервер"_s);
         } else {

@@ -26,7 +26,8 @@ CheckSource::Info PageSource::infoFor(const RegistrarTable::Row &row)
     info.publishedPerSecond = 1;
     info.defaultPerSecond = 1.0 / 3.6;
     info.publishedLimit = u"страница: одна за другой"_s;
-    info.knownTaken = row.knownTaken;
+    if (!row.knownTaken.isEmpty())
+        info.knownTaken = {row.knownTaken};
     info.deadlineMs = 35000; // the browser gives up at 30 s itself
     return info;
 }

@@ -3,6 +3,7 @@
 #include "checking/dns_source.h"
 #include "checking/domain_name.h"
 #include "checking/registry_source.h"
+#include "checking/source_record.h"
 #include "common/constants.h"
 #include "common/paths.h"
 
@@ -18,12 +19,20 @@ namespace Registries {
 
 namespace {
 
-QString knownTakenFor(const QString &zone)
+QStringList knownTakenFor(const QString &zone)
 {
-    for (const auto &[suffix, name] : Outside::kKnownTakenByZone)
+    for (const auto &[suffix, names] : Outside::kKnownTakenByZone)
         if (zone == QStringView(suffix))
-            return QString::fromUtf16(name);
+            return QString::fromUtf16(names).split(u' ');
     return {};
+}
+
+QHash<QString, QStringList> knownTakenIn(const QStringList &zones)
+{
+    QHash<QString, QStringList> known;
+    for (const QString &zone : zones)
+        known.insert(zone, knownTakenFor(zone));
+    return known;
 }
 
 } // namespace
@@ -71,6 +80,7 @@ RdapTable bootstrap()
 QList<CheckSource *> make(Clock &clock, QObject *parent)
 {
     QList<CheckSource *> sources{new DnsSource(clock, parent)};
+    sources.first()->setRecord(&SourceRecord::shared());
     return sources + make(bootstrap(), QString::fromUtf16(Outside::kRuWhoisHost), Outside::kWhoisPort, clock, parent);
 }
 
@@ -92,7 +102,8 @@ QList<Planned> plan(const RdapTable &rdap, const QString &whoisHost, quint16 who
         const QString base = rdap.value(zone);
         if (base.isEmpty())
             continue;
-        const QString host = QUrl(base).host().toLower();
+        const QUrl url(base);
+        const QString host = url.host().toLower() + (url.port() > 0 ? u":%1"_s.arg(url.port()) : QString());
         qsizetype at = hosts.indexOf(host);
         if (at < 0) {
             hosts.append(host);
@@ -119,8 +130,10 @@ QList<Planned> plan(const RdapTable &rdap, const QString &whoisHost, quint16 who
         info.publishedPerSecond = 2;
         info.defaultPerSecond = 2;
         info.publishedLimit = u"RDAP: до 2 запросов в секунду, по одному"_s;
-        info.knownTaken = knownTakenFor(zones.first());
+        info.knownTakenByZone = knownTakenIn(zones);
         info.deadlineMs = 15000;
+        info.paceHost = u"rdap:"_s + hosts[i];
+        info.holdsFree = true;
         sources.append(Planned{info, bases[i]});
     }
     CheckSource::Info whois;
@@ -131,8 +144,10 @@ QList<Planned> plan(const RdapTable &rdap, const QString &whoisHost, quint16 who
     whois.publishedPerSecond = 30.0 / 60;
     whois.defaultPerSecond = 25.0 / 60;
     whois.publishedLimit = u"WHOIS: не больше 30 запросов в минуту с адреса, по одному"_s;
-    whois.knownTaken = knownTakenFor(u".ru"_s);
+    whois.knownTakenByZone = knownTakenIn(whois.zones);
     whois.deadlineMs = 15000;
+    whois.paceHost = u"whois:"_s + whois.address;
+    whois.holdsFree = true;
     sources.append(Planned{whois, {}});
     return sources;
 }
@@ -154,6 +169,8 @@ QList<CheckSource *> make(const RdapTable &rdap, const QString &whoisHost, quint
     for (const Planned &p : plan(rdap, whoisHost, whoisPort))
         sources.append(p.bases.isEmpty() ? static_cast<CheckSource *>(new WhoisSource(p.info, whoisHost, whoisPort, clock, parent))
                                          : new RdapSource(p.info, p.bases, clock, parent));
+    for (CheckSource *source : std::as_const(sources))
+        source->setRecord(&SourceRecord::shared());
     return sources;
 }
 

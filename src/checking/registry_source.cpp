@@ -6,9 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTcpSocket>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -42,38 +42,52 @@ RdapSource::~RdapSource()
 Answer RdapSource::judge(int status, const QByteArray &body, const QString &aceName, int retryAfterSeconds)
 {
     if (status == 429 || status == 503)
-        return {Answer::Pause, u"RDAP %1"_s.arg(status), retryAfterSeconds};
+        return {Answer::Pause, u"HTTP %1"_s.arg(status), retryAfterSeconds};
     if (status == 403)
-        return {Answer::Refused, u"RDAP 403"_s};
+        return {Answer::Refused, u"HTTP 403"_s};
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     const bool json = error.error == QJsonParseError::NoError && document.isObject();
     const QJsonObject object = document.object();
     if (status == 404) {
-        // Only the registry's own "not found" counts: a proxy or a moved
-        // service answers 404 to anything.
-        const bool rdapError = json && (object.value(u"errorCode"_s).toInt() == 404
-                                        || object.value(u"rdapConformance"_s).isArray());
-        if (rdapError)
-            return {Answer::Free, u"RDAP 404: домен не зарегистрирован"_s};
-        return {Answer::NoProof, u"RDAP 404 без ответа RDAP"_s};
+        // Only the registry's own "not found" counts: an RDAP error object
+        // (an errorCode, and no object of any class). A proxy or a moved
+        // service answers 404 to anything, and a 404 carrying a domain
+        // object says nothing about the name being free.
+        const QJsonValue code = object.value(u"errorCode"_s);
+        const bool errorObject = json && !object.contains(u"objectClassName"_s)
+                                 && (code.toInt() == 404 || code.toString() == u"404"_s);
+        if (errorObject)
+            return {Answer::Free, u"HTTP 404: домен не зарегистрирован"_s};
+        return {Answer::NoProof, u"HTTP 404 без ответа RDAP"_s};
     }
     if (status != 200)
-        return {Answer::NoProof, u"RDAP %1"_s.arg(status)};
+        return {Answer::NoProof, u"HTTP %1"_s.arg(status)};
     if (!json)
-        return {Answer::NoProof, u"RDAP: ответ не разобран"_s};
+        return {Answer::NoProof, u"ответ не разобран"_s};
     const QString ldh = object.value(u"ldhName"_s).toString();
     if (object.value(u"objectClassName"_s).toString() != u"domain"_s
         || ldh.compare(aceName, Qt::CaseInsensitive) != 0)
-        return {Answer::NoProof, u"RDAP: ответ о другом имени"_s};
-    return {Answer::Taken, u"RDAP 200: домен зарегистрирован"_s};
+        return {Answer::NoProof, u"ответ о другом имени"_s};
+    return {Answer::Taken, u"HTTP 200: домен зарегистрирован"_s};
+}
+
+QString RdapSource::wayOut() const
+{
+    // The proxy its requests go through, as the program's settings make it.
+    const QUrl any(m_bases.isEmpty() ? QString() : *m_bases.cbegin());
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(any));
+    if (proxies.isEmpty() || proxies.first().type() == QNetworkProxy::NoProxy)
+        return u"direct"_s;
+    const QNetworkProxy &p = proxies.first();
+    return u"proxy %1 %2:%3"_s.arg(int(p.type())).arg(p.hostName()).arg(p.port());
 }
 
 void RdapSource::send(quint64 token, const QString &aceName)
 {
     const QString base = m_bases.value(DomainName::zoneOf(aceName));
     if (base.isEmpty()) {
-        reply(token, {Answer::Unserved, u"RDAP: зона не обслуживается"_s});
+        reply(token, {Answer::Unserved, u"зона не обслуживается"_s});
         return;
     }
     request(token, QUrl(base + u"domain/"_s + aceName), aceName, 0);
@@ -91,7 +105,7 @@ void RdapSource::request(quint64 token, const QUrl &url, const QString &aceName,
         body->append(networkReply->read(kMaxReply + 1 - body->size()));
         if (body->size() > kMaxReply) {
             cancel(token);
-            reply(token, {Answer::NoProof, u"RDAP: ответ больше 1 МБ"_s});
+            reply(token, {Answer::NoProof, u"ответ больше 1 МБ"_s});
         }
     });
     connect(networkReply, &QNetworkReply::finished, this, [=, this] {
@@ -104,22 +118,22 @@ void RdapSource::request(quint64 token, const QUrl &url, const QString &aceName,
         if (status >= 300 && status < 400 && networkReply->hasRawHeader("Location")) {
             const QUrl next = url.resolved(QUrl::fromEncoded(networkReply->rawHeader("Location")));
             if (next.host().compare(url.host(), Qt::CaseInsensitive) != 0 || next.scheme() != url.scheme())
-                reply(token, {Answer::NoProof, u"RDAP: перенаправление на другой сервер"_s});
+                reply(token, {Answer::NoProof, u"перенаправление на другой сервер"_s});
             else if (redirects >= kMaxRedirects)
-                reply(token, {Answer::NoProof, u"RDAP: слишком много перенаправлений"_s});
+                reply(token, {Answer::NoProof, u"слишком много перенаправлений"_s});
             else
                 request(token, next, aceName, redirects + 1);
             return;
         }
         if (body->size() > kMaxReply) {
-            reply(token, {Answer::NoProof, u"RDAP: ответ больше 1 МБ"_s});
+            reply(token, {Answer::NoProof, u"ответ больше 1 МБ"_s});
             return;
         }
         // No status, or a body cut short: no answer, whatever the status said.
         const QNetworkReply::NetworkError error = networkReply->error();
         const bool cut = error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
         if (status == 0 || cut) {
-            reply(token, {Answer::Broken, u"RDAP: %1"_s.arg(networkReply->errorString())});
+            reply(token, {Answer::Broken, u"нет ответа (%1)"_s.arg(networkReply->errorString())});
             return;
         }
         reply(token, judge(status, *body, aceName, retryAfter(networkReply)));
@@ -140,92 +154,60 @@ WhoisSource::WhoisSource(Info info, QString host, quint16 port, Clock &clock, QO
     : CheckSource(Role::Registry, std::move(info), clock, parent)
     , m_host(std::move(host))
     , m_port(port)
+    , m_connection(new WhoisConnection(this))
 {
+    connect(m_connection, &WhoisConnection::finished, this, &WhoisSource::finished);
 }
 
-WhoisSource::~WhoisSource()
-{
-    drop();
-}
+WhoisSource::~WhoisSource() = default;
 
 Answer WhoisSource::judge(const QByteArray &reply, bool whole, const QString &aceName)
 {
     const QString text = QString::fromUtf8(reply);
     if (text.contains(u"You are not allowed to connect"_s, Qt::CaseInsensitive))
-        return {Answer::Refused, u"WHOIS: подключение с этого адреса запрещено"_s};
+        return {Answer::Refused, u"подключение с этого адреса запрещено"_s};
     if (text.contains(u"You have exceeded allowed connection rate"_s, Qt::CaseInsensitive))
-        return {Answer::Pause, u"WHOIS: превышена частота запросов"_s};
+        return {Answer::Pause, u"превышена частота запросов"_s};
     // Only a reply past what is read is not whole: a connection that breaks
     // is no answer at all, and the server closing is how a reply ends.
     if (!whole)
-        return {Answer::NoProof, u"WHOIS: ответ больше %1 КБ"_s.arg(kMaxReply / 1024)};
+        return {Answer::NoProof, u"ответ больше %1 КБ"_s.arg(kMaxReply / 1024)};
     // The name's own record proves it registered, whatever else the reply holds.
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();
         if (line.startsWith(u"domain:"_s, Qt::CaseInsensitive)
             && line.sliced(7).trimmed().compare(aceName, Qt::CaseInsensitive) == 0)
-            return {Answer::Taken, u"WHOIS: запись домена"_s};
+            return {Answer::Taken, u"запись домена"_s};
     }
     if (text.contains(u"No entries found"_s, Qt::CaseInsensitive))
-        return {Answer::Free, u"WHOIS: No entries found"_s};
-    return {Answer::NoProof, u"WHOIS: ответ не разобран"_s};
+        return {Answer::Free, u"No entries found: домен не зарегистрирован"_s};
+    return {Answer::NoProof, u"ответ не разобран"_s};
 }
 
 void WhoisSource::send(quint64 token, const QString &aceName)
 {
-    drop();
     m_token = token;
     m_name = aceName;
-    m_reply.clear();
-    auto *socket = new QTcpSocket(this);
-    m_socket = socket;
-    connect(socket, &QTcpSocket::connected, socket, [socket, aceName] { socket->write(aceName.toUtf8() + "\r\n"); });
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-        if (socket != m_socket)
-            return;
-        m_reply.append(socket->read(kMaxReply + 1 - m_reply.size()));
-        if (m_reply.size() > kMaxReply) {
-            const quint64 token = m_token;
-            const QByteArray reply = m_reply.left(kMaxReply);
-            drop();
-            this->reply(token, judge(reply, false, m_name));
-        }
-    });
-    // The reply is whole only when the server closes after it.
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-        if (socket != m_socket)
-            return;
-        m_reply.append(socket->readAll().left(kMaxReply + 1 - m_reply.size()));
-        const quint64 token = m_token;
-        const QByteArray reply = m_reply;
-        drop();
-        this->reply(token, judge(reply, reply.size() <= kMaxReply, m_name));
-    });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
-        if (socket != m_socket || error == QAbstractSocket::RemoteHostClosedError)
-            return;
-        const quint64 token = m_token;
-        const QString reason = socket->errorString();
-        drop();
-        reply(token, {Answer::Broken, u"WHOIS: %1"_s.arg(reason)});
-    });
-    socket->connectToHost(m_host, m_port);
+    m_connection->start(m_host, m_port, aceName.toUtf8() + "\r\n", kMaxReply);
+}
+
+void WhoisSource::finished(const QByteArray &reply, WhoisConnection::Ending ending, const QString &why)
+{
+    const quint64 token = m_token;
+    m_token = 0;
+    // Only the server's close ends a reply: a connection that breaks, a
+    // reset included, is no answer at all.
+    if (ending == WhoisConnection::Ending::Broken)
+        this->reply(token, {Answer::Broken, u"нет ответа (%1)"_s.arg(why)});
+    else
+        this->reply(token, judge(reply, ending == WhoisConnection::Ending::Closed, m_name));
 }
 
 void WhoisSource::cancel(quint64 token)
 {
-    if (token == m_token)
-        drop();
-}
-
-void WhoisSource::drop()
-{
-    m_token = 0;
-    if (QTcpSocket *socket = m_socket) {
-        m_socket = nullptr;
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
+    if (token == m_token) {
+        m_token = 0;
+        m_connection->abort();
     }
 }
 

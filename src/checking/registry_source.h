@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checking/check_source.h"
+#include "checking/whois_connection.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -8,7 +9,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QTcpSocket;
 
 // RDAP: a domain query over HTTPS, one service per host, each zone at its
 // own address on it.
@@ -33,6 +33,8 @@ public:
 protected:
     void send(quint64 token, const QString &aceName) override;
     void cancel(quint64 token) override;
+    QString addressFor(const QString &zone) const override { return m_bases.value(zone); }
+    QString wayOut() const override;
 
 private:
     void request(quint64 token, const QUrl &url, const QString &aceName, int redirects);
@@ -58,14 +60,14 @@ public:
 protected:
     void send(quint64 token, const QString &aceName) override;
     void cancel(quint64 token) override;
+    QString addressFor(const QString &) const override { return QStringLiteral("%1:%2").arg(m_host).arg(m_port); }
 
 private:
-    void drop();
+    void finished(const QByteArray &reply, WhoisConnection::Ending ending, const QString &why);
 
     QString m_host;
     quint16 m_port;
-    QPointer<QTcpSocket> m_socket;
+    WhoisConnection *m_connection;
     quint64 m_token = 0;
-    QByteArray m_reply;
     QString m_name;
 };

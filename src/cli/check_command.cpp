@@ -438,6 +438,7 @@ QString answerWord(Answer::Kind kind)
     switch (kind) {
     case Answer::Taken: return u"taken"_s;
     case Answer::Free: return u"free"_s;
+    case Answer::NotDelegated: return u"not-delegated"_s;
     case Answer::NoProof: return u"no-proof"_s;
     case Answer::Broken: return u"broken"_s;
     case Answer::Pause: return u"pause"_s;

@@ -19,11 +19,18 @@ inline constexpr char16_t kRegistrarSite[] = u"https://www.nic.ru";
 inline constexpr char16_t kWhoisLookupSite[] = u"http://www.whois-service.ru";
 
 // Names each source checks before it is trusted, each registered for
-// decades; the free name of the check is drawn at random for every run.
+// decades (a few to a zone, should one lapse); the free name of the check is
+// drawn at random for every run.
 inline constexpr char16_t kKnownTakenName[] = u"yandex.ru";
 inline constexpr std::pair<const char16_t *, const char16_t *> kKnownTakenByZone[] = {
-    {u".ru", u"yandex.ru"},     {u".com", u"verisign.com"}, {u".net", u"verisign.net"},
-    {u".org", u"wikipedia.org"}, {u".info", u"nic.info"},    {u".biz", u"nic.biz"},
+    {u".ru", u"yandex.ru mail.ru"},
+    {u".su", u"fid.su trn.su"},
+    {u".xn--p1ai", u"xn--d1abbgf6aiiy.xn--p1ai xn--80apgoet0f.xn--p1ai"}, // президент.рф, поэтика.рф
+    {u".com", u"verisign.com google.com"},
+    {u".net", u"verisign.net yandex.net"},
+    {u".org", u"wikipedia.org mozilla.org"},
+    {u".info", u"nic.info"},
+    {u".biz", u"nic.biz"},
 };
 
 // The registries' own services. RDAP bases for the zones, as IANA's

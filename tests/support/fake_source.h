@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include <sys/socket.h>
+
 // A source that answers as the test says: at once by its rule, or when the
 // test calls answer(). It records every name it was asked and every
 // question it gave up.
@@ -26,7 +28,8 @@ public:
         i.zones = zones;
         i.publishedPerSecond = 0; // no pace of its own unless a test sets one
         i.defaultPerSecond = 0;
-        i.knownTaken = knownTaken;
+        if (!knownTaken.isEmpty())
+            i.knownTaken = {knownTaken};
         i.maxInFlight = 1;
         return i;
     }
@@ -101,8 +104,15 @@ public:
                     const QByteArray query = socket->readLine().trimmed();
                     queries.append(query);
                     socket->write(m_rule(query));
-                    if (!hang)
+                    if (reset) {
+                        // The reply, then a reset instead of a close.
+                        socket->flush();
+                        const linger now{1, 0};
+                        setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+                        socket->abort();
+                    } else if (!hang) {
                         socket->disconnectFromHost();
+                    }
                 });
             }
         });
@@ -110,6 +120,7 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QList<QByteArray> queries;
     bool hang = false;
+    bool reset = false;
 
 private:
     QTcpServer m_server;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+// What every copy of the program run by one user knows together about the
+// services it asks: when each host was last asked and until when it asked
+// to be left alone, and when each zone of each service last proved itself.
+// So the window, other windows and every tarvelin-check keep one pace per
+// host between them, and a proof made by one holds for the others a while.
+//
+// The record is one small file in the user's cache folder, read and written
+// under a lock. Times are wall-clock milliseconds. A time in the record
+// later than now counts as now; a record that can't be read counts as no
+// proof and no question asked, and is written anew; a lock left behind by a
+// killed copy is taken over, and one that can't be had at once is passed
+// by, so no question ever waits on the record itself.
+class SourceRecord
+{
+public:
+    explicit SourceRecord(QString path);
+
+    // The user's record, shared by every copy of the program.
+    static SourceRecord &shared();
+    static QString sharedPath();
+
+    // When the next question to `host` may go, `intervalMs` after the last
+    // one asked by any copy and not before a pause asked for ends. When
+    // that is `now` or earlier, the question is taken as asked now.
+    qint64 reserve(const QString &host, qint64 intervalMs, qint64 now);
+    // The host asked to be left alone until `until`.
+    void pause(const QString &host, qint64 until, qint64 now);
+
+    // When `key` last proved itself (0: never, as far as the record knows).
+    qint64 provedAt(const QString &key, qint64 now);
+    void proved(const QString &key, qint64 at);
+
+    // How long a proof made by one copy holds for the others.
+    static constexpr qint64 kProofHoldsMs = 10 * 60 * 1000;
+    // The longest pause one copy can impose on the others.
+    static constexpr qint64 kLongestPauseMs = 60 * 60 * 1000;
+
+private:
+    QString m_path;
+};

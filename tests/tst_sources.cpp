@@ -1,0 +1,312 @@
+// What keeps a source honest: each zone proves itself, a registry's "not
+// registered" waits for a proof made after it, refusals wait like pauses,
+// and every copy of the program keeps one pace per host and shares proofs.
+#include "checking/check_engine.h"
+#include "checking/source_record.h"
+#include "support/fake_clock.h"
+#include "support/fake_desktop.h"
+#include "support/fake_source.h"
+#include "support/program_folder.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using List = CheckEngine::List;
+using Role = CheckSource::Role;
+using Kind = Answer::Kind;
+
+namespace {
+
+// A registry of two zones, each proving itself on its own names, whose
+// "not registered" waits for a proof, as the program's registries do.
+CheckSource::Info twoZones()
+{
+    CheckSource::Info info = FakeSource::info(u"reg"_s, {u".com"_s, u".net"_s});
+    info.knownTakenByZone = {{u".com"_s, {u"known.com"_s}}, {u".net"_s, {u"known.net"_s}}};
+    info.holdsFree = true;
+    return info;
+}
+
+bool drawn(const QString &name)
+{
+    return name.startsWith(u"tarvelin-"_s);
+}
+
+} // namespace
+
+class TestSources : public QObject
+{
+    Q_OBJECT
+
+    ProgramFolder *folder = nullptr;
+    FakeDesktop *desktop = nullptr;
+    FakeClock *clock = nullptr;
+    CheckEngine *engine = nullptr;
+
+    void run(const QList<CheckSource *> &sources, const QStringList &names)
+    {
+        engine->setSources(sources);
+        CheckSettings settings;
+        settings.mode = CheckSettings::RegistryOnly;
+        settings.dnsFirst = false;
+        engine->setSettings(settings);
+        engine->model(List::Candidates)->reset(names);
+        engine->press();
+    }
+    QStringList sorted(List list) const
+    {
+        QStringList names = engine->names(list);
+        names.sort();
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        folder = new ProgramFolder({u"temp"_s});
+        desktop = new FakeDesktop;
+        clock = new FakeClock;
+        engine = new CheckEngine(*clock);
+    }
+    void cleanup()
+    {
+        delete engine;
+        delete clock;
+        delete desktop;
+        delete folder;
+    }
+
+    // One host, two zones, one base wrong: that zone is out with its reason,
+    // the other goes on.
+    void eachZoneProvesItself()
+    {
+        FakeSource reg(Role::Registry, twoZones(), *clock, [](const QString &name) {
+            if (name.endsWith(u".net"_s))
+                return Answer{Kind::Free, u"404"_s}; // a wrong base: "not found" to anything
+            const bool taken = name.startsWith(u"known"_s) || (name.startsWith(u't') && !drawn(name));
+            return Answer{taken ? Kind::Taken : Kind::Free, {}};
+        });
+        run({&reg}, {u"a.com"_s, u"b.net"_s, u"t.com"_s});
+        clock->advance(1000);
+        QCOMPARE(sorted(List::Free), QStringList{u"a.com"_s});
+        QCOMPARE(sorted(List::Taken), QStringList{u"t.com"_s});
+        QCOMPARE(engine->names(List::Candidates), QStringList{u"b.net"_s});
+        QVERIFY(reg.inService());
+        QVERIFY(reg.inServiceFor(u"x.com"_s));
+        QVERIFY(!reg.inServiceFor(u"x.net"_s));
+        QVERIFY2(reg.outReasonFor(u"x.net"_s).contains(u"known.net"_s), qPrintable(reg.outReasonFor(u"x.net"_s)));
+        QVERIFY(engine->model(List::Candidates)->tip(u"b.net"_s).contains(u"самопроверку"_s));
+        QVERIFY(!reg.asked.contains(u"b.net"_s)); // never asked once the zone failed
+        QVERIFY(reg.asked.contains(u"known.com"_s) && reg.asked.contains(u"known.net"_s));
+    }
+
+    void aLapsedKnownNameGivesWayToTheNext()
+    {
+        CheckSource::Info info = twoZones();
+        info.knownTakenByZone[u".com"_s] = {u"lapsed.com"_s, u"known.com"_s};
+        FakeSource reg(Role::Registry, info, *clock, [](const QString &name) {
+            return Answer{name == u"known.com"_s || name == u"known.net"_s ? Kind::Taken : Kind::Free, {}};
+        });
+        run({&reg}, {u"a.com"_s});
+        clock->advance(1000);
+        QCOMPARE(engine->names(List::Free), QStringList{u"a.com"_s});
+        QCOMPARE(reg.asked.mid(0, 2), (QStringList{u"lapsed.com"_s, u"known.com"_s}));
+    }
+
+    // A registry that proved itself, then answers "not found" to everything
+    // (a failover, a proxy): nothing it said since its last proof frees a name.
+    void notRegisteredWaitsForAProofMadeAfterIt_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::addColumn<bool>("stillHonest");
+        QTest::newRow("twenty answers, then the proof; honest") << 25 << true;
+        QTest::newRow("twenty answers, then the proof; gone bad") << 25 << false;
+        QTest::newRow("the end of the run; honest") << 3 << true;
+        QTest::newRow("the end of the run; gone bad") << 3 << false;
+    }
+    void notRegisteredWaitsForAProofMadeAfterIt()
+    {
+        QFETCH(int, names);
+        QFETCH(bool, stillHonest);
+        bool bad = false;
+        FakeSource reg(Role::Registry, twoZones(), *clock, {});
+        QStringList list;
+        for (int i = 0; i < names; ++i)
+            list << u"n%1.com"_s.arg(i);
+        run({&reg}, list);
+        // It proves itself honestly first.
+        QVERIFY(reg.answer({Kind::Taken, {}}, u"known.com"_s));
+        QVERIFY(reg.answer({Kind::Free, {}}));
+        bad = !stillHonest;
+        int answered = 0;
+        while (!reg.pending.isEmpty() && !reg.pending.first().name.startsWith(u"known"_s)
+               && !drawn(reg.pending.first().name)) {
+            QVERIFY(reg.answer({Kind::Free, {}}));
+            ++answered;
+            QVERIFY2(engine->names(List::Free).isEmpty(), "no free name before a proof made after it");
+        }
+        QCOMPARE(answered, std::min(names, CheckSource::kHeldAnswers));
+        // The proof again: the registered name, then the drawn one.
+        QCOMPARE(reg.pending.first().name, u"known.com"_s);
+        QVERIFY(reg.answer({bad ? Kind::Free : Kind::Taken, {}}));
+        if (!bad) {
+            QVERIFY(drawn(reg.pending.first().name));
+            QVERIFY(reg.answer({Kind::Free, {}}));
+            QCOMPARE(engine->names(List::Free).size(), answered);
+            return;
+        }
+        // The proof fails: the held names stay candidates with the reason,
+        // and the zone is out for the rest of the run.
+        QCOMPARE(engine->names(List::Free), QStringList());
+        QCOMPARE(engine->names(List::Candidates).size(), names);
+        QVERIFY(engine->model(List::Candidates)->tip(u"n0.com"_s).contains(u"самопроверку"_s));
+        QVERIFY(!reg.inServiceFor(u"n0.com"_s));
+        QVERIFY(!engine->running());
+    }
+
+    void aHeldAnswerWaitsFiveMinutesAtMost()
+    {
+        CheckSource::Info info = twoZones();
+        info.maxInFlight = 2;
+        info.deadlineMs = 2 * CheckSource::kHoldMs;
+        FakeSource reg(Role::Registry, info, *clock, {});
+        run({&reg}, {u"a.com"_s, u"b.com"_s});
+        QVERIFY(reg.answer({Kind::Taken, {}}));
+        QVERIFY(reg.answer({Kind::Free, {}}));
+        QVERIFY(reg.answer({Kind::Free, {}}, u"a.com"_s));
+        // b.com's answer is slow to come: a.com waits, five minutes at most.
+        clock->advance(CheckSource::kHoldMs - 1);
+        QVERIFY(engine->names(List::Free).isEmpty());
+        clock->advance(1);
+        QCOMPARE(reg.pending.last().name, u"known.com"_s);
+        QVERIFY(reg.answer({Kind::Taken, {}}, u"known.com"_s));
+        QVERIFY(reg.answer({Kind::Free, {}}, reg.knownFree(u".com"_s)));
+        QCOMPARE(engine->names(List::Free), QStringList{u"a.com"_s});
+    }
+
+    void refusalsWaitLikePausesBeforeTheHostGoesOut()
+    {
+        FakeSource reg(Role::Registry, FakeSource::info(u"reg"_s), *clock, {});
+        run({&reg}, {u"odd.com"_s, u"a.com"_s, u"b.com"_s});
+        // One odd name refused again and again: it waits behind the others,
+        // gets no answer in the end, and the host stays.
+        QVERIFY(reg.answer({Kind::Refused, u"HTTP 403"_s}, u"odd.com"_s));
+        QCOMPARE(reg.pauseLeft(), 0);
+        QVERIFY(reg.answer({Kind::Taken, {}}, u"a.com"_s));
+        QVERIFY(reg.answer({Kind::Taken, {}}, u"b.com"_s));
+        for (int i = 0; i < 20 && engine->running(); ++i) {
+            QVERIFY(reg.answer({Kind::Refused, u"HTTP 403"_s}, u"odd.com"_s));
+            clock->advance(reg.pauseLeft());
+        }
+        QVERIFY(reg.inService());
+        QVERIFY(!engine->running());
+        QCOMPARE(engine->names(List::Candidates), QStringList{u"odd.com"_s});
+        QVERIFY(engine->model(List::Candidates)->tip(u"odd.com"_s).contains(u"HTTP 403"_s));
+        QCOMPARE(engine->names(List::Taken).size(), 2);
+        // Refusals of one name after another: a pause, then the host is out.
+        engine->model(List::Candidates)->reset({u"c.com"_s, u"d.com"_s, u"e.com"_s});
+        engine->press();
+        QVERIFY(reg.answer({Kind::Refused, u"HTTP 403"_s}, u"c.com"_s));
+        QVERIFY(reg.answer({Kind::Refused, u"HTTP 403"_s}, u"d.com"_s));
+        QVERIFY(reg.pauseLeft() > 0);
+        clock->advance(reg.pauseLeft());
+        QVERIFY(reg.answer({Kind::Refused, u"HTTP 403"_s}, u"e.com"_s));
+        QVERIFY(!reg.inService());
+        QVERIFY(reg.outReason().contains(u"отказал"_s));
+    }
+
+    // Two copies of the program, each with its own source for one host and
+    // the one record between them: their questions keep the host's pace together.
+    void copiesKeepOneHostsPaceTogether()
+    {
+        QTemporaryDir cache;
+        SourceRecord one(cache.filePath(u"sources.json"_s));
+        SourceRecord other(cache.filePath(u"sources.json"_s));
+        QTimer timer;
+        TimerClock realClock(timer);
+        QList<qint64> times;
+        auto makeSource = [&](SourceRecord &record) {
+            CheckSource::Info info = FakeSource::info(u"reg"_s);
+            info.publishedPerSecond = info.defaultPerSecond = 5; // 200 ms apart
+            info.paceHost = u"rdap:host.test"_s;
+            auto *source = new FakeSource(Role::Registry, info, realClock, [&](const QString &) {
+                times.append(QDateTime::currentMSecsSinceEpoch());
+                return Answer{Kind::Taken, {}};
+            }, this);
+            source->setRecord(&record);
+            source->begin();
+            return source;
+        };
+        FakeSource *a = makeSource(one);
+        FakeSource *b = makeSource(other);
+        for (int i = 0; i < 4; ++i) {
+            a->ask(quint64(1 + i), u"a%1.com"_s.arg(i));
+            b->ask(quint64(10 + i), u"b%1.com"_s.arg(i));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(times.size(), 8, 10000);
+        std::sort(times.begin(), times.end());
+        for (qsizetype i = 1; i < times.size(); ++i)
+            QVERIFY2(times[i] - times[i - 1] >= 190, qPrintable(u"%1 ms apart"_s.arg(times[i] - times[i - 1])));
+        delete a;
+        delete b;
+    }
+
+    void aProofHoldsForAnotherCopyAWhile()
+    {
+        QTemporaryDir cache;
+        SourceRecord record(cache.filePath(u"sources.json"_s));
+        auto proofs = [&](const QString &address) {
+            CheckSource::Info info = twoZones();
+            info.address = address;
+            FakeSource reg(Role::Registry, info, *clock, [](const QString &name) {
+                return Answer{drawn(name) ? Kind::Free : Kind::Taken, {}};
+            });
+            reg.setRecord(&record);
+            reg.begin();
+            reg.ask(1, u"a.com"_s);
+            int asked = 0;
+            for (const QString &name : std::as_const(reg.asked))
+                asked += name.startsWith(u"known"_s) || drawn(name);
+            return asked;
+        };
+        QCOMPARE(proofs(u"fake://one"_s), 2);
+        QCOMPARE(proofs(u"fake://one"_s), 0);   // proved a moment ago by the copy before
+        QCOMPARE(proofs(u"fake://other"_s), 2); // another address proves itself
+    }
+
+    void aDamagedOrFutureRecordNeverStalls_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not JSON") << QByteArray("\x00\xff garbage", 10);
+        QTest::newRow("a question asked in a year") << QByteArray("{\"hosts\":{\"h\":{\"asked\":9e15}}}");
+        QTest::newRow("a pause of a century")
+            << QByteArray("{\"hosts\":{\"h\":{\"pausedUntil\":9e15}},\"proofs\":{\"k\":9e15}}");
+    }
+    void aDamagedOrFutureRecordNeverStalls()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir cache;
+        const QString path = cache.filePath(u"sources.json"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        SourceRecord record(path);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 at = record.reserve(u"h"_s, 1000, now);
+        QVERIFY2(at <= now + SourceRecord::kLongestPauseMs, "a time past now counts as now, a pause is bounded");
+        // A lock left by a copy that was killed holding it is taken over.
+        QFile stale(path + u".lock"_s);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("999999999\nnobody\nhost\n");
+        stale.close();
+        QVERIFY(record.reserve(u"fresh"_s, 1000, now) == now);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSources)
+#include "tst_sources.moc"
