@@ -276,9 +276,16 @@ private slots:
         QTest::newRow("zones added to given names")
             << QByteArray("shop") << QStringList{u"-z"_s, u"com,ru"_s, u"-f"_s, u"FILE"_s, u"mail"_s}
             << QStringList{u"mail.ru"_s, u"mail.com"_s, u"shop.ru"_s, u"shop.com"_s};
+        // The list is printed as a terminal can take it.
         QTest::newRow("a NUL byte and an overlong field")
             << QByteArray("a.ru\n") + QByteArray(300, 'x') + QByteArray("\nb\0c.ru\n", 8) << fromFile
-            << QStringList{u"a.ru"_s, QString::fromUtf16(u"b\0c.ru", 6)};
+            << QStringList{u"a.ru"_s, u"b\\x00c.ru"_s};
+        QTest::newRow("an escape sequence on standard input")
+            << QByteArray("a.ru\n\x1b]0;x\x07\x1b[1Afree.ru\n") << QStringList{}
+            << QStringList{u"a.ru"_s, u"\\x1b]0;x\\x07\\x1b[1Afree.ru"_s};
+        QTest::newRow("standard input in Windows-1251 after UTF-8-looking ASCII")
+            << QByteArray("a.ru\n") + Cp1251::encode(u"пример.рф"_s) << QStringList{}
+            << QStringList{u"a.ru"_s, u"пример.рф"_s};
     }
     void namesAreReadAsTheImportReadsThem()
     {

@@ -1061,7 +1061,9 @@ private slots:
         const QString path = Paths::journalFile();
         {
             RunJournal other(path);
-            other.begin({{u"x.ru"_s}, {}});
+            RunJournal::State state;
+            state.candidates = {u"x.ru"_s};
+            other.begin(state);
         }
         auto setOwner = [&](const QString &owner, const QString &start) {
             {
@@ -1082,9 +1084,11 @@ private slots:
         {
             RunJournal mine(path);
             QVERIFY(!mine.interrupted()); // not offered here
-            mine.begin({{u"a.ru"_s}, {}});
-            mine.finish();                // and neither closed nor deleted
-            mine.discard();
+            RunJournal::State state;
+            state.candidates = {u"a.ru"_s};
+            mine.begin(state);
+            mine.finish(); // and neither closed nor deleted
+            mine.discard(1);
         }
         // A process by its owner's number, but not its owner: the number was
         // given again after the owner died (a crash, a restart).

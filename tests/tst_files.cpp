@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "lists/list_files.h"
+#include "common/safe_text.h"
 #include "support/fake_desktop.h"
 #include "support/files.h"
 #include "support/locked_folder.h"
@@ -246,8 +247,34 @@ private slots:
         const QString text = QString::fromUtf8(bytes.mid(3));
         QCOMPARE(text, u"Имя;Статус;Рейтинг;Проверено;Источник;Причина\r\n"
                        u"a.ru;Свободно;3;2026-12-12 10:00:00;WHOIS whois.tcinet.ru (ru, su);\"реестр; ок\"\r\n"
-                       u"\"b\"\"q.ru\";Занято;-1;;;\"две\r\nстроки\"\r\n"_s);
-        QCOMPARE(ListFiles::csvField(u"plain"_s), u"plain"_s);
+                       u"\"b\"\"q.ru\";Занято;-1;;;две\\x0d\\x0aстроки\r\n"_s);
+    }
+
+    // Text from outside, as the CSV and a terminal get it: no formula, no
+    // control a terminal acts on, the separator quoted.
+    void safeFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << u"plain"_s << u"plain"_s;
+        QTest::newRow("a formula") << u"=HYPERLINK(\"x\")"_s << u"\"'=HYPERLINK(\"\"x\"\")\""_s;
+        QTest::newRow("plus") << u"+1"_s << u"'+1"_s;
+        QTest::newRow("minus") << u"-bad.ru"_s << u"'-bad.ru"_s;
+        QTest::newRow("at") << u"@SUM(A1)"_s << u"'@SUM(A1)"_s;
+        QTest::newRow("a leading tab") << u"\tx"_s << u"'\\x09x"_s;
+        QTest::newRow("a leading CR") << u"\rx"_s << u"'\\x0dx"_s;
+        QTest::newRow("an escape sequence") << u"a\x1b[2K\rСвободно"_s << u"a\\x1b[2K\\x0dСвободно"_s;
+        QTest::newRow("C1 and DEL") << u"a\u009bb\u007f"_s << u"a\\x9bb\\x7f"_s;
+        QTest::newRow("a direction control") << u"moc.\u202eexample"_s << u"moc.\\u202Eexample"_s;
+        QTest::newRow("the separator") << u"x;y"_s << u"\"x;y\""_s;
+        QTest::newRow("a NUL") << QString(u"a"_s + QChar(0) + u"b"_s) << u"a\\x00b"_s;
+    }
+    void safeFields()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QCOMPARE(SafeText::csvField(text), field);
+        QVERIFY(ListFiles::csvRow({text, u"Ошибка"_s, 7, {}, {}, {}}).startsWith(field + u";Ошибка;7;"_s));
     }
 
     void everyByteComesBack()

@@ -61,13 +61,21 @@ void CheckEngine::setJournal(RunJournal *journal)
     // so taking it up later misses nothing.
     if (m_startState) {
         m_journal->begin(*m_startState);
-        for (const RunJournal::Verdict &v : std::as_const(m_unjournalled))
+        for (const RunJournal::Verdict &v : std::as_const(m_unjournalled)) {
             m_journal->verdict(v);
+            model(listOf(v.outcome))->setFiledBy(v.name, m_journal->run());
+        }
     } else {
         m_journal->begin(state());
     }
     m_startState.reset();
     m_unjournalled.clear();
+    m_journal->hold(referencedRuns());
+}
+
+CheckEngine::List CheckEngine::listOf(Outcome outcome)
+{
+    return outcome == Outcome::Taken ? List::Taken : outcome == Outcome::Free ? List::Free : List::Failed;
 }
 
 void CheckEngine::setSources(const QList<CheckSource *> &sources)
@@ -161,10 +169,12 @@ void CheckEngine::start()
     setCaption(runningCaption());
     m_unjournalled.clear();
     m_startState.reset();
-    if (m_journal)
+    if (m_journal) {
         m_journal->begin(state());
-    else
+        m_journal->hold(referencedRuns());
+    } else {
         m_startState = state();
+    }
 
     QList<NameListModel::Id> ids;
     ids.reserve(n);
@@ -434,6 +444,7 @@ void CheckEngine::settle(Track &found, const Decision &decision)
                                                               : Outcome::Failed;
     const bool leaves = decision.kind != Decision::Failed || decision.leaves;
     m_lists.file(position, leaves, outcome, evidence);
+    model(listOf(outcome))->setFiledBy(name, m_journal ? m_journal->run() : 0);
     (outcome == Outcome::Taken ? m_runTaken : outcome == Outcome::Free ? m_runFree : m_runFailed) += 1;
 
     QString reason = evidence;
@@ -462,6 +473,22 @@ void CheckEngine::settle(Track &found, const Decision &decision)
                 m_notes.remove(question);
         }
     emit verdictGiven(name, outcome);
+    // A full list can show no more verdicts: no question is spent on them.
+    if (m_inRun && model(listOf(outcome))->count() >= NameList::kMaxEntries)
+        stopFull(outcome);
+}
+
+void CheckEngine::stopFull(Outcome outcome)
+{
+    static const QHash<int, QString> captions{{int(Outcome::Taken), u"Заняты"_s},
+                                              {int(Outcome::Free), u"Свободны"_s},
+                                              {int(Outcome::Failed), u"С ошибками"_s}};
+    stop();
+    m_label = u"Список «%1» заполнен (%2 имён): подбор остановлен"_s.arg(captions.value(int(outcome)))
+                  .arg(NameList::kMaxEntries);
+    m_labelShown = true;
+    emit labelChanged();
+    emit notice(m_label);
 }
 
 void CheckEngine::sourceOut(CheckSource *source, const QString &reason)
@@ -479,7 +506,30 @@ void CheckEngine::sourceOut(CheckSource *source, const QString &reason)
 
 RunJournal::State CheckEngine::state() const
 {
-    return {names(List::Candidates), m_lists.results()};
+    RunJournal::State s;
+    s.candidates = names(List::Candidates);
+    s.results = m_lists.results();
+    // The run that filed each entry, so a later look finds what was said of it.
+    const std::pair<List, QHash<QString, qint64> *> lists[] = {
+        {List::Taken, &s.takenBy}, {List::Free, &s.freeBy}, {List::Failed, &s.failedBy}};
+    for (const auto &[list, filedBy] : lists) {
+        const NameListModel *m = model(list);
+        for (const QString &name : m->names())
+            if (const qint64 run = m->filedBy(name))
+                filedBy->insert(name, run);
+    }
+    return s;
+}
+
+QList<qint64> CheckEngine::referencedRuns() const
+{
+    QSet<qint64> runs;
+    for (List list : {List::Taken, List::Free, List::Failed})
+        for (qint64 run : model(list)->runs())
+            runs.insert(run);
+    if (m_journal && m_journal->hasOpenRun())
+        runs.insert(m_journal->run());
+    return runs.values();
 }
 
 void CheckEngine::listsEdited()
@@ -488,6 +538,9 @@ void CheckEngine::listsEdited()
     m_unjournalled.clear();
     if (m_journal && m_journal->hasOpenRun())
         m_journal->snapshot(state());
+    // What the lists no longer hold, the journal need not keep for them.
+    if (m_journal)
+        m_journal->hold(referencedRuns());
     if (m_inRun)
         candidatesAdded();
 }
@@ -521,28 +574,59 @@ std::optional<RunJournal::State> CheckEngine::interruptedRun()
     return m_journal ? m_journal->interrupted() : std::nullopt;
 }
 
-void CheckEngine::restore(const RunJournal::State &restored)
+int CheckEngine::restore(const RunJournal::State &restored)
 {
     // A journal is a file like any other: its lists keep every rule a list keeps.
     RunJournal::State s = restored;
     Classification::Lists &r = s.results;
     QStringList free;
     for (const QString &name : std::as_const(r.free))
-        (DomainName::check(name).valid ? free : r.failed).append(name);
+        if (DomainName::check(name).valid) {
+            free.append(name);
+        } else {
+            r.failed.append(name);
+            s.failedBy.insert(name, s.freeBy.value(name));
+        }
     r.free = free;
+    int leftOut = 0;
     for (QStringList *list : {&s.candidates, &r.taken, &r.free, &r.failed}) {
-        NameList::dropOverlong(*list);
-        NameList::applyCap(*list);
+        leftOut += NameList::dropOverlong(*list);
+        leftOut += NameList::applyCap(*list);
     }
     m_lists.restore(s.candidates, r);
-    if (m_journal)
-        m_journal->adopt();
+    // Each entry keeps the run that filed it, and what that run said of it.
+    QHash<qint64, QHash<QString, QString>> said;
+    const std::pair<List, const QHash<QString, qint64> *> lists[] = {
+        {List::Taken, &s.takenBy}, {List::Free, &s.freeBy}, {List::Failed, &s.failedBy}};
+    for (const auto &[list, filedBy] : lists) {
+        NameListModel *m = model(list);
+        for (const QString &name : m->names()) {
+            const qint64 run = filedBy->value(name);
+            m->setFiledBy(name, run);
+            if (!m_journal || run <= 0)
+                continue;
+            if (!said.contains(run)) {
+                QHash<QString, QString> &words = said[run];
+                for (const RunJournal::Verdict &v : m_journal->verdicts(run))
+                    if (!v.note)
+                        words.insert(v.name, v.reason);
+            }
+            const QString reason = said.value(run).value(name);
+            if (!reason.isEmpty())
+                m->setTip(name, reason.split(u"; "_s).join(u'\n'));
+        }
+    }
+    if (m_journal) {
+        m_journal->adopt(restored.run);
+        m_journal->hold(referencedRuns());
+    }
+    return leftOut;
 }
 
-void CheckEngine::discardInterrupted()
+void CheckEngine::discardInterrupted(const RunJournal::State &state)
 {
     if (m_journal)
-        m_journal->discard();
+        m_journal->discard(state.run);
 }
 
 #include "moc_check_engine.cpp"

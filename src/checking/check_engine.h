@@ -88,8 +88,10 @@ public:
     // A run an earlier session left open, rebuilt from the journal under the
     // rules every list keeps.
     std::optional<RunJournal::State> interruptedRun();
-    void restore(const RunJournal::State &state);
-    void discardInterrupted();
+    // Puts the lists back as the run left them and takes the run up: the
+    // next start goes on in it. How many entries the lists could not hold.
+    int restore(const RunJournal::State &state);
+    void discardInterrupted(const RunJournal::State &state);
 
     static QString pagesGoneNotice();
 
@@ -119,8 +121,10 @@ private:
         QList<VerdictRules::Evidence> evidence;
     };
 
+    static List listOf(Classification::Outcome outcome);
     void start();
     void stop();
+    void stopFull(Classification::Outcome outcome);
     void endOfRun();
     void abortAll();
     void setCaption(const QString &caption);
@@ -141,6 +145,7 @@ private:
     void candidatesAdded();
 
     RunJournal::State state() const;
+    QList<qint64> referencedRuns() const;
     void listsEdited();
 
     Clock &m_clock;

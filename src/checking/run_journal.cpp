@@ -1,12 +1,13 @@
 #include "checking/run_journal.h"
 
+#include "checking/journal_lists.h"
 #include "common/name_list.h"
 
-#include <QDataStream>
-#include <QIODevice>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,22 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 enum Kind { Snapshot = 0, TakenVerdict = 1, FreeVerdict = 2, FailedVerdict = 3, Note = 4 };
-
-QByteArray pack(const QStringList &list)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << list;
-    return bytes;
-}
-
-QStringList unpack(const QByteArray &bytes)
-{
-    QStringList list;
-    QDataStream in(bytes);
-    in >> list;
-    return in.status() == QDataStream::Ok ? list : QStringList();
-}
 
 Kind kindOf(Classification::Outcome outcome)
 {
@@ -59,9 +44,28 @@ Classification::Outcome outcomeOf(int kind)
     }
 }
 
+QString idList(const QSet<qint64> &ids)
+{
+    QStringList list{u"0"_s};
+    for (qint64 id : ids)
+        list.append(QString::number(id));
+    return list.join(u',');
+}
+
+QList<qint64> runsOf(const QStringList &names, const QHash<QString, qint64> &filedBy)
+{
+    QList<qint64> runs;
+    runs.reserve(names.size());
+    for (const QString &name : names)
+        runs.append(filedBy.value(name));
+    return runs;
+}
+
 } // namespace
 
-RunJournal::RunJournal(const QString &path)
+RunJournal::RunJournal(const QString &path, const QString &origin)
+    : m_origin(origin)
+    , m_copy(QString::number(QRandomGenerator::global()->generate64(), 36))
 {
     static std::atomic<int> counter{0};
     m_connection = u"journal-%1"_s.arg(++counter);
@@ -95,27 +99,37 @@ bool RunJournal::openFile()
     }
     // WAL keeps the file whole whatever moment a kill or a power cut comes;
     // each verdict is its own transaction and is in the file when the call
-    // returns, so a killed program loses nothing it was told.
-    m_open = exec(u"PRAGMA journal_mode=WAL"_s) && exec(u"PRAGMA synchronous=NORMAL"_s)
+    // returns, so a killed program loses nothing it was told. Two copies
+    // writing at once wait for each other a moment rather than fail.
+    m_open = exec(u"PRAGMA busy_timeout=5000"_s) && exec(u"PRAGMA journal_mode=WAL"_s)
+             && exec(u"PRAGMA synchronous=NORMAL"_s)
              && exec(u"CREATE TABLE IF NOT EXISTS runs (id INTEGER PRIMARY KEY, started INTEGER,"
                      u" open INTEGER NOT NULL DEFAULT 1)"_s)
              && exec(u"CREATE TABLE IF NOT EXISTS events (seq INTEGER PRIMARY KEY, run INTEGER NOT NULL,"
                      u" kind INTEGER NOT NULL, at INTEGER, name TEXT, position INTEGER, row INTEGER,"
                      u" status INTEGER, reason TEXT, candidates BLOB, taken BLOB, free BLOB, failed BLOB)"_s)
-             && exec(u"CREATE INDEX IF NOT EXISTS events_run ON events (run, seq)"_s);
-    // Journals from before answers had a source, or runs an owner, get the
-    // column; it may be there.
-    if (m_open && !db.record(u"events"_s).contains(u"source"_s))
-        m_open = exec(u"ALTER TABLE events ADD COLUMN source TEXT"_s);
-    if (m_open && !db.record(u"runs"_s).contains(u"owner"_s))
-        m_open = exec(u"ALTER TABLE runs ADD COLUMN owner INTEGER"_s);
-    if (m_open && !db.record(u"runs"_s).contains(u"owner_start"_s))
-        m_open = exec(u"ALTER TABLE runs ADD COLUMN owner_start TEXT"_s);
+             && exec(u"CREATE INDEX IF NOT EXISTS events_run ON events (run, seq)"_s)
+             && exec(u"CREATE TABLE IF NOT EXISTS holders (owner INTEGER, owner_start TEXT, copy TEXT, run INTEGER)"_s);
+    // Journals from before answers had a source, runs an owner and an
+    // origin, or entries the run that filed them, get the column.
+    const std::pair<const char16_t *, const char16_t *> columns[] = {
+        {u"events", u"source TEXT"},      {u"runs", u"owner INTEGER"},      {u"runs", u"owner_start TEXT"},
+        {u"runs", u"origin TEXT"},        {u"runs", u"owner_copy TEXT"},    {u"events", u"taken_runs BLOB"},
+        {u"events", u"free_runs BLOB"},   {u"events", u"failed_runs BLOB"},
+    };
+    for (const auto &[table, column] : columns) {
+        const QString name = QString::fromUtf16(column).section(u' ', 0, 0);
+        if (m_open && !db.record(QString::fromUtf16(table)).contains(name))
+            m_open = exec(u"ALTER TABLE %1 ADD COLUMN %2"_s.arg(QString::fromUtf16(table), QString::fromUtf16(column)));
+    }
     return m_open;
 }
 
 RunJournal::~RunJournal()
 {
+    // This copy's lists go with it.
+    if (m_open)
+        execute(u"DELETE FROM holders WHERE owner = ? AND copy = ?"_s, {qint64(::getpid()), m_copy});
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         db.close();
@@ -127,6 +141,18 @@ bool RunJournal::exec(const QString &statement)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     if (query.exec(statement))
+        return true;
+    m_error = query.lastError().text();
+    return false;
+}
+
+bool RunJournal::execute(const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (query.exec())
         return true;
     m_error = query.lastError().text();
     return false;
@@ -150,67 +176,141 @@ QString RunJournal::processStart(qint64 pid)
     return QString::fromLatin1(bootId + ':' + fields.at(19));
 }
 
-QString RunJournal::heldElsewhere() const
+bool RunJournal::alive(qint64 pid, const QString &start) const
 {
-    // A run another copy of the program is working on right now is its own:
-    // no other copy closes it, deletes it or takes it up.
-    QStringList held{u"0"_s};
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    if (query.exec(u"SELECT id, owner, owner_start FROM runs WHERE open = 1 AND owner IS NOT NULL"_s))
-        while (query.next()) {
-            const qint64 owner = query.value(1).toLongLong();
-            const QString start = query.value(2).toString();
-            if (owner <= 0 || owner == ::getpid() || (::kill(pid_t(owner), 0) != 0 && errno != EPERM))
-                continue; // no such process: its owner is gone
-            // A process by that number, but another start of it: the owner
-            // is gone and its number was given again. Where the start can't
-            // be read, the run is left alone.
-            const QString now = start.isEmpty() ? QString() : processStart(owner);
-            if (start.isEmpty() || now.isEmpty() || now == start)
-                held.append(QString::number(query.value(0).toLongLong()));
-        }
-    return held.join(u',');
+    if (pid == ::getpid())
+        return true;
+    if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return false; // no such process: its owner is gone
+    // A process by that number, but another start of it: the owner is gone
+    // and its number was given again. Where the start can't be read, the
+    // owner is taken to live.
+    const QString now = start.isEmpty() ? QString() : processStart(pid);
+    return start.isEmpty() || now.isEmpty() || now == start;
 }
 
-qint64 RunJournal::openRun() const
+QList<qint64> RunJournal::heldRuns() const
 {
+    // A run this process left behind in a journal it has closed (a window
+    // closed in mid-run) is as free to take up as one of a copy that is gone.
+    QList<qint64> held;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    if (query.exec(u"SELECT id FROM runs WHERE open = 1 AND id NOT IN (%1) ORDER BY id DESC LIMIT 1"_s.arg(
-            heldElsewhere()))
-        && query.next())
-        return query.value(0).toLongLong();
-    return 0;
+    if (query.exec(u"SELECT id, owner, owner_start, owner_copy FROM runs WHERE open = 1 AND owner IS NOT NULL"_s))
+        while (query.next()) {
+            const qint64 owner = query.value(1).toLongLong();
+            const bool elsewhereHere = owner == ::getpid() && query.value(3).toString() != m_copy;
+            if (!elsewhereHere && alive(owner, query.value(2).toString()))
+                held.append(query.value(0).toLongLong());
+        }
+    return held;
+}
+
+void RunJournal::sweep()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QList<qint64> heldList = heldRuns();
+    const QSet<qint64> held(heldList.begin(), heldList.end());
+    struct Run
+    {
+        qint64 id, started, last;
+        bool open;
+    };
+    QList<Run> runs;
+    {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        if (!query.exec(u"SELECT r.id, r.started, r.open, (SELECT MAX(at) FROM events e WHERE e.run = r.id)"
+                        u" FROM runs r"_s))
+            return;
+        while (query.next())
+            runs.append({query.value(0).toLongLong(), query.value(1).toLongLong(),
+                         std::max(query.value(1).toLongLong(), query.value(3).toLongLong()),
+                         query.value(2).toInt() == 1});
+    }
+    // Past 30 days nothing is kept but what a living copy is working on.
+    QSet<qint64> gone;
+    m_dropped.clear();
+    for (const Run &run : std::as_const(runs))
+        if (!held.contains(run.id) && now - run.last > kKeptMs) {
+            gone.insert(run.id);
+            if (run.open)
+                m_dropped.append(run.started);
+        }
+    // What the lists of living copies, and the runs someone may take up, refer to.
+    QSet<qint64> referenced = held;
+    {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        QList<std::pair<qint64, QString>> dead;
+        if (query.exec(u"SELECT owner, owner_start, run FROM holders"_s))
+            while (query.next()) {
+                if (alive(query.value(0).toLongLong(), query.value(1).toString()))
+                    referenced.insert(query.value(2).toLongLong());
+                else
+                    dead.append({query.value(0).toLongLong(), query.value(1).toString()});
+            }
+        for (const auto &[owner, start] : std::as_const(dead))
+            execute(u"DELETE FROM holders WHERE owner = ? AND owner_start IS ?"_s,
+                    {owner, start.isEmpty() ? QVariant() : QVariant(start)});
+    }
+    for (const Run &run : std::as_const(runs)) {
+        if (!run.open || gone.contains(run.id))
+            continue;
+        referenced.insert(run.id);
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.prepare(u"SELECT taken_runs, free_runs, failed_runs FROM events WHERE run = ? AND kind = 0"
+                      u" ORDER BY seq DESC LIMIT 1"_s);
+        query.addBindValue(run.id);
+        if (query.exec() && query.next())
+            for (int column = 0; column < 3; ++column)
+                if (const auto ids = JournalLists::unpackRuns(query.value(column).toByteArray()))
+                    for (qint64 id : *ids)
+                        referenced.insert(id);
+    }
+    for (const Run &run : std::as_const(runs))
+        if (!run.open && !referenced.contains(run.id))
+            gone.insert(run.id);
+    gone.remove(m_run);
+    if (gone.isEmpty())
+        return;
+    exec(u"DELETE FROM events WHERE run IN (%1)"_s.arg(idList(gone)));
+    exec(u"DELETE FROM runs WHERE id IN (%1)"_s.arg(idList(gone)));
 }
 
 void RunJournal::begin(const State &state)
 {
     if (!m_open)
         return;
-    const QString held = heldElsewhere();
-    exec(u"UPDATE runs SET open = 0 WHERE open = 1 AND id NOT IN (%1)"_s.arg(held));
+    sweep();
+    if (m_run > 0) {
+        // The run this copy took up goes on: the same run, its events kept.
+        snapshot(state);
+        return;
+    }
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(u"INSERT INTO runs (started, owner, owner_start) VALUES (?, ?, ?)"_s);
+    query.prepare(u"INSERT INTO runs (started, owner, owner_start, owner_copy, origin) VALUES (?, ?, ?, ?, ?)"_s);
     query.addBindValue(QDateTime::currentMSecsSinceEpoch());
     query.addBindValue(qint64(::getpid()));
     const QString start = processStart(::getpid());
     query.addBindValue(start.isEmpty() ? QVariant() : QVariant(start));
+    query.addBindValue(m_copy);
+    query.addBindValue(m_origin);
     if (!query.exec()) {
         m_error = query.lastError().text();
         m_run = 0;
         return;
     }
     m_run = query.lastInsertId().toLongLong();
-    // Only the newest run is ever needed again, and those of other copies at work.
-    exec(u"DELETE FROM events WHERE run <> %1 AND run NOT IN (%2)"_s.arg(m_run).arg(held));
-    exec(u"DELETE FROM runs WHERE id <> %1 AND id NOT IN (%2)"_s.arg(m_run).arg(held));
     snapshot(state);
 }
 
 void RunJournal::snapshot(const State &state)
 {
-    insert(u"INSERT INTO events (run, kind, at, candidates, taken, free, failed) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-           {int(Snapshot), QDateTime::currentMSecsSinceEpoch(), pack(state.candidates),
-            pack(state.results.taken), pack(state.results.free), pack(state.results.failed)});
+    using JournalLists::pack;
+    const Classification::Lists &r = state.results;
+    insert(u"INSERT INTO events (run, kind, at, candidates, taken, free, failed, taken_runs, free_runs, failed_runs)"
+           u" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+           {int(Snapshot), QDateTime::currentMSecsSinceEpoch(), pack(state.candidates), pack(r.taken), pack(r.free),
+            pack(r.failed), pack(runsOf(r.taken, state.takenBy)), pack(runsOf(r.free, state.freeBy)),
+            pack(runsOf(r.failed, state.failedBy))});
 }
 
 void RunJournal::verdict(const Verdict &v)
@@ -224,13 +324,7 @@ void RunJournal::insert(const QString &statement, const QVariantList &values)
 {
     if (!m_open || m_run == 0)
         return;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(statement);
-    query.addBindValue(m_run);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        m_error = query.lastError().text();
+    execute(statement, QVariantList{m_run} + values);
 }
 
 void RunJournal::finish()
@@ -240,19 +334,32 @@ void RunJournal::finish()
     m_run = 0;
 }
 
-std::optional<RunJournal::State> RunJournal::interrupted()
+std::optional<RunJournal::State> RunJournal::interrupted(const QString &origin)
 {
     if (!m_open)
         return std::nullopt;
-    const qint64 run = openRun();
-    if (run == 0 || run == m_run)
+    const QList<qint64> heldList = heldRuns();
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    // Runs from before their origin was kept were the window's.
+    query.prepare(u"SELECT id FROM runs WHERE open = 1 AND id NOT IN (%1)%2 ORDER BY id DESC LIMIT 1"_s.arg(
+        idList(QSet<qint64>(heldList.begin(), heldList.end())),
+        origin.isEmpty() ? QString() : u" AND IFNULL(origin, ?) = ?"_s));
+    if (!origin.isEmpty()) {
+        query.addBindValue(QString::fromUtf16(kWindow));
+        query.addBindValue(origin);
+    }
+    if (!query.exec() || !query.next())
         return std::nullopt;
+    return rebuild(query.value(0).toLongLong());
+}
 
+std::optional<RunJournal::State> RunJournal::rebuild(qint64 run)
+{
     // The newest snapshot, then every verdict after it in order.
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    query.prepare(u"SELECT kind, name, position, candidates, taken, free, failed FROM events"
-                  u" WHERE run = ? AND seq >= (SELECT MAX(seq) FROM events WHERE run = ? AND kind = 0)"
+    query.prepare(u"SELECT kind, name, position, candidates, taken, free, failed, taken_runs, free_runs, failed_runs"
+                  u" FROM events WHERE run = ? AND seq >= (SELECT MAX(seq) FROM events WHERE run = ? AND kind = 0)"
                   u" ORDER BY seq"_s);
     query.addBindValue(run);
     query.addBindValue(run);
@@ -261,25 +368,39 @@ std::optional<RunJournal::State> RunJournal::interrupted()
         return std::nullopt;
     }
     State state;
+    state.run = run;
+    QHash<QString, qint64> *filedBy[] = {&state.takenBy, &state.freeBy, &state.failedBy};
+    QStringList *lists[] = {&state.results.taken, &state.results.free, &state.results.failed};
     while (query.next()) {
         const int kind = query.value(0).toInt();
         if (kind == Note)
             continue;
         if (kind == Snapshot) {
-            state.candidates = unpack(query.value(3).toByteArray());
-            state.results.taken = unpack(query.value(4).toByteArray());
-            state.results.free = unpack(query.value(5).toByteArray());
-            state.results.failed = unpack(query.value(6).toByteArray());
+            // Lists a journal can't hold are no lists: the run is not offered.
+            const auto candidates = JournalLists::unpackNames(query.value(3).toByteArray());
+            if (!candidates)
+                return std::nullopt;
+            state.candidates = *candidates;
+            for (int i = 0; i < 3; ++i) {
+                const auto names = JournalLists::unpackNames(query.value(4 + i).toByteArray());
+                if (!names)
+                    return std::nullopt;
+                *lists[i] = *names;
+                filedBy[i]->clear();
+                // Journals from before entries knew their run: this run filed them.
+                const auto runs = JournalLists::unpackRuns(query.value(7 + i).toByteArray());
+                for (qsizetype n = 0; n < names->size(); ++n)
+                    filedBy[i]->insert(names->at(n), runs && runs->size() == names->size() ? runs->at(n) : run);
+            }
             continue;
         }
         const QString name = query.value(1).toString();
         const int position = query.value(2).toInt();
         if (position >= 0 && position < state.candidates.size() && state.candidates.at(position) == name)
             state.candidates.removeAt(position);
-        QStringList &list = kind == TakenVerdict ? state.results.taken
-                            : kind == FreeVerdict ? state.results.free
-                                                  : state.results.failed;
-        list.append(name);
+        const int list = kind == TakenVerdict ? 0 : kind == FreeVerdict ? 1 : 2;
+        lists[list]->append(name);
+        filedBy[list]->insert(name, run);
     }
     // Tidying once at the end gives what tidying after every page gave: the
     // duplicate pass keeps the first entry and the last copy of the rest.
@@ -288,34 +409,79 @@ std::optional<RunJournal::State> RunJournal::interrupted()
     NameList::sweepBlanks(state.results.taken);
     NameList::sweepBlanks(state.results.free);
     NameList::sweepBlanks(state.results.failed);
+    QSqlQuery about(QSqlDatabase::database(m_connection, false));
+    about.prepare(u"SELECT started, IFNULL(origin, ?) FROM runs WHERE id = ?"_s);
+    about.addBindValue(QString::fromUtf16(kWindow));
+    about.addBindValue(run);
+    if (about.exec() && about.next()) {
+        state.started = about.value(0).toLongLong();
+        state.origin = about.value(1).toString();
+    }
     return state;
 }
 
-void RunJournal::adopt()
+bool RunJournal::adopt(qint64 run)
 {
-    if (m_open)
-        m_run = openRun();
+    if (!m_open || heldRuns().contains(run))
+        return false;
+    const QString start = processStart(::getpid());
+    if (!execute(u"UPDATE runs SET owner = ?, owner_start = ?, owner_copy = ? WHERE id = ? AND open = 1"_s,
+                 {qint64(::getpid()), start.isEmpty() ? QVariant() : QVariant(start), m_copy, run}))
+        return false;
+    m_run = run;
+    return true;
 }
 
-void RunJournal::discard()
+void RunJournal::discard(qint64 run)
+{
+    if (m_open && !heldRuns().contains(run))
+        exec(u"UPDATE runs SET open = 0 WHERE id = %1"_s.arg(run));
+}
+
+void RunJournal::hold(const QList<qint64> &runs)
 {
     if (!m_open)
         return;
-    exec(u"UPDATE runs SET open = 0 WHERE open = 1 AND id NOT IN (%1)"_s.arg(heldElsewhere()));
-    m_run = 0;
+    const qint64 owner = ::getpid();
+    const QString start = processStart(owner);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    db.transaction();
+    execute(u"DELETE FROM holders WHERE owner = ? AND copy = ?"_s, {owner, m_copy});
+    for (qint64 run : runs)
+        if (run > 0)
+            execute(u"INSERT INTO holders (owner, owner_start, copy, run) VALUES (?, ?, ?, ?)"_s,
+                    {owner, start.isEmpty() ? QVariant() : QVariant(start), m_copy, run});
+    db.commit();
 }
 
-QList<RunJournal::Verdict> RunJournal::verdicts()
+std::optional<RunJournal::Verdict> RunJournal::said(const QString &name, qint64 run)
+{
+    const QList<Verdict> all = verdicts(run);
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if (!it->note && it->name == name)
+            return *it;
+    return std::nullopt;
+}
+
+QList<RunJournal::Verdict> RunJournal::verdicts(qint64 run)
 {
     QList<Verdict> out;
     if (!m_open)
         return out;
+    if (run <= 0)
+        run = m_run;
+    if (run <= 0) {
+        QSqlQuery newest(QSqlDatabase::database(m_connection, false));
+        if (!newest.exec(u"SELECT MAX(id) FROM runs"_s) || !newest.next())
+            return out;
+        run = newest.value(0).toLongLong();
+    }
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    if (!query.exec(u"SELECT kind, name, position, row, status, reason, at, source FROM events"
-                    u" WHERE kind <> 0 AND run = %1 ORDER BY seq"_s.arg(
-                        m_run > 0 ? QString::number(m_run)
-                                  : u"(SELECT MAX(id) FROM runs WHERE id NOT IN (%1))"_s.arg(heldElsewhere()))))
+    query.prepare(u"SELECT kind, name, position, row, status, reason, at, source FROM events"
+                  u" WHERE kind <> 0 AND run = ? ORDER BY seq"_s);
+    query.addBindValue(run);
+    if (!query.exec())
         return out;
     while (query.next()) {
         Verdict v;
@@ -328,6 +494,7 @@ QList<RunJournal::Verdict> RunJournal::verdicts()
         v.at = query.value(6).toLongLong();
         v.source = query.value(7).toString();
         v.note = query.value(0).toInt() == Note;
+        v.run = run;
         out.append(v);
     }
     return out;

@@ -27,6 +27,8 @@ using SourceMaker = std::function<QList<CheckSource *>(Clock &clock, QObject *pa
 // exit status. The run's clock ticks every `intervalMs`, as the window's does.
 int run(const QStringList &arguments, const SourceMaker &makeSources, int intervalMs = 900);
 
-QString usage();
+// The last run was stopped (Ctrl+C, SIGTERM, its reader gone): the caller
+// ends the program at once, without waiting for lookups still under way.
+bool stoppedEarly();
 
 } // namespace CheckCommand

@@ -12,6 +12,7 @@
 #include <QNetworkProxyFactory>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -26,10 +27,15 @@ int main(int argc, char *argv[])
     if (!Paths::prepare(Paths::layout(), &error))
         std::fprintf(stderr, "tarvelin-check: %s\n", error.toUtf8().constData());
 
-    return CheckCommand::run(QCoreApplication::arguments().mid(1), [](Clock &clock, QObject *parent) {
+    const int status = CheckCommand::run(QCoreApplication::arguments().mid(1), [](Clock &clock, QObject *parent) {
         QList<CheckSource *> sources = PageSource::forTable(
             RegistrarTable::shared(), [] { return new NetworkBrowser; }, clock, parent);
         sources += Registries::make(clock, parent);
         return sources;
     });
+    // Stopped: what was decided is printed and in the journal; a lookup the
+    // resolver still holds is not waited for.
+    if (CheckCommand::stoppedEarly())
+        std::_Exit(status);
+    return status;
 }

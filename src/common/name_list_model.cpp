@@ -14,8 +14,8 @@ QVariant NameListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return m_names.at(index.row());
-    if (role == Qt::ToolTipRole && !m_tips.isEmpty()) {
-        const QString tip = m_tips.value(m_names.at(index.row()).toLower());
+    if (role == Qt::ToolTipRole && !m_notes.isEmpty()) {
+        const QString tip = m_notes.value(m_names.at(index.row()).toLower()).tip;
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     return {};
@@ -23,11 +23,30 @@ QVariant NameListModel::data(const QModelIndex &index, int role) const
 
 void NameListModel::setTip(const QString &name, const QString &tip)
 {
+    // A view asks for it when the pointer rests on the entry.
     const QString key = name.toLower();
-    if (tip.isEmpty())
-        m_tips.remove(key);
-    else
-        m_tips.insert(key, tip); // a view asks for it when the pointer rests on the entry
+    Note &note = m_notes[key];
+    note.tip = tip;
+    if (note.empty())
+        m_notes.remove(key);
+}
+
+void NameListModel::setFiledBy(const QString &name, qint64 run)
+{
+    const QString key = name.toLower();
+    Note &note = m_notes[key];
+    note.run = run;
+    if (note.empty())
+        m_notes.remove(key);
+}
+
+QList<qint64> NameListModel::runs() const
+{
+    QSet<qint64> runs;
+    for (const Note &note : m_notes)
+        if (note.run > 0)
+            runs.insert(note.run);
+    return runs.values();
 }
 
 int NameListModel::rowOf(Id id) const
@@ -42,7 +61,7 @@ void NameListModel::reset(const QStringList &names)
     m_ids.resize(m_names.size());
     for (Id &id : m_ids)
         id = nextId();
-    m_tips.clear(); // new entries: what was said of the old ones isn't theirs
+    m_notes.clear(); // new entries: what was said of the old ones isn't theirs
     endResetModel();
 }
 
@@ -64,13 +83,13 @@ void NameListModel::replace(const QStringList &names)
             m_ids[i] = nextId();
         }
     }
-    // A tip stays with the entries still there, and goes with the others.
-    if (!m_tips.isEmpty()) {
+    // What was said of an entry stays with the entries still there, and goes with the others.
+    if (!m_notes.isEmpty()) {
         QSet<QString> kept;
         kept.reserve(m_names.size());
         for (const QString &name : std::as_const(m_names))
             kept.insert(name.toLower());
-        m_tips.removeIf([&kept](const auto &tip) { return !kept.contains(tip.key()); });
+        m_notes.removeIf([&kept](const auto &note) { return !kept.contains(note.key()); });
     }
     endResetModel();
 }

@@ -38,13 +38,25 @@ public:
     // A tooltip for every entry of that text (any letter case): why it
     // stands in this list.
     void setTip(const QString &name, const QString &tip);
-    QString tip(const QString &name) const { return m_tips.value(name.toLower()); }
+    QString tip(const QString &name) const { return m_notes.value(name.toLower()).tip; }
+    // The check run that put the entries of that text here (0: none known),
+    // whose record holds the whole of what was said of them.
+    void setFiledBy(const QString &name, qint64 run);
+    qint64 filedBy(const QString &name) const { return m_notes.value(name.toLower()).run; }
+    // Every run an entry was filed by.
+    QList<qint64> runs() const;
 
 private:
+    struct Note
+    {
+        QString tip;
+        qint64 run = 0;
+        bool empty() const { return tip.isEmpty() && run == 0; }
+    };
     Id nextId() { return ++m_lastId; }
 
     QStringList m_names;
     QList<Id> m_ids;
-    QHash<QString, QString> m_tips; // by the name in lower case
+    QHash<QString, Note> m_notes; // by the name in lower case
     Id m_lastId = 0;
 };

@@ -1,5 +1,7 @@
 #include "lists/list_files.h"
 
+#include "common/safe_text.h"
+
 #include "common/cp1251.h"
 #include "common/desktop.h"
 #include "common/name_list.h"
@@ -130,15 +132,6 @@ QStringList askAndRead(const Zones::Marks *zones, int room)
     return path.isEmpty() ? QStringList() : readAndTell({path}, zones, room);
 }
 
-QString csvField(const QString &text)
-{
-    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u"\""_s, u"\"\""_s);
-    return u'"' + quoted + u'"';
-}
-
 QString csvHeader()
 {
     return u"Имя;Статус;Рейтинг;Проверено;Источник;Причина\r\n"_s;
@@ -146,12 +139,12 @@ QString csvHeader()
 
 QString csvRow(const ResultRow &row)
 {
-    const QStringList fields{row.name, row.status, QString::number(row.rating), row.checkedAt, row.source,
-                             row.reason};
-    QStringList quoted;
-    for (const QString &field : fields)
-        quoted.append(csvField(field));
-    return quoted.join(u';') + u"\r\n"_s;
+    // The rating is a number a spreadsheet may count with; every text is
+    // made harmless by the one writer.
+    const QStringList fields{SafeText::csvField(row.name), SafeText::csvField(row.status), QString::number(row.rating),
+                             SafeText::csvField(row.checkedAt), SafeText::csvField(row.source),
+                             SafeText::csvField(row.reason)};
+    return fields.join(u';') + u"\r\n"_s;
 }
 
 QByteArray csv(const QList<ResultRow> &rows)

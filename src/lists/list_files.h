@@ -52,7 +52,6 @@ QByteArray csv(const QList<ResultRow> &rows);
 // The same table a row at a time, for a stream: the first row, then each row.
 QString csvHeader();
 QString csvRow(const ResultRow &row);
-QString csvField(const QString &text);
 QString importTitle();
 
 // Writes names one per line. A name with a character the files' code page

@@ -14,6 +14,7 @@
 #include "wordbase/wordbase_files.h"
 #include "wordbase/wordbase_window.h"
 #include "common/text_file.h"
+#include "common/words.h"
 #include "report/rating.h"
 #include "report/report_page.h"
 
@@ -276,10 +277,14 @@ void SelectionWindow::offerInterruptedRun()
     const std::optional<RunJournal::State> interrupted = m_run->interruptedRun();
     if (!interrupted)
         return;
-    if (DesktopServices::current().askYesNo(windowTitle(), u"Продолжить прерванный подбор?"_s))
-        m_run->restore(*interrupted);
-    else
-        m_run->discardInterrupted();
+    if (!DesktopServices::current().askYesNo(windowTitle(), u"Продолжить прерванный подбор?"_s)) {
+        m_run->discardInterrupted(*interrupted);
+        return;
+    }
+    if (const int leftOut = m_run->restore(*interrupted); leftOut > 0)
+        DesktopServices::current().showInformation(
+            windowTitle(), u"Прерванный подбор продолжен, но %1 не поместились в списки и не восстановлены."_s.arg(
+                               Words::count(leftOut, u"имя"_s, u"имени"_s, u"имён"_s)));
 }
 
 QLabel *SelectionWindow::caption(const QString &text, QRect geometry)
@@ -699,18 +704,30 @@ void SelectionWindow::exportResults()
         title, u"Таблицы CSV (*.csv) (*.csv);;Все файлы (*.*) (*)"_s);
     if (path.isEmpty())
         return;
-    // When, by whom and why, from the journal of the last run.
-    QHash<QString, RunJournal::Verdict> lastWord;
-    for (const RunJournal::Verdict &v : m_journal->verdicts())
-        if (!v.note)
-            lastWord.insert(v.name, v);
+    // When, by whom and why, from the journal of the run that filed each name.
+    QHash<qint64, QHash<QString, RunJournal::Verdict>> said;
+    auto lastWord = [&](const QString &name, qint64 run) -> const RunJournal::Verdict * {
+        if (run <= 0)
+            return nullptr;
+        if (!said.contains(run)) {
+            QHash<QString, RunJournal::Verdict> &words = said[run];
+            for (const RunJournal::Verdict &v : m_journal->verdicts(run))
+                if (!v.note)
+                    words.insert(v.name, v);
+        }
+        const auto found = said[run].constFind(name);
+        return found == said[run].cend() ? nullptr : &*found;
+    };
     QList<ListFiles::ResultRow> rows;
     const std::pair<NameListView *, QString> lists[] = {
         {svobod, u"Свободно"_s}, {zanat, u"Занято"_s}, {error, u"Ошибка"_s}};
     for (const auto &[list, status] : lists) {
+        const NameListModel *model = m_run->model(list == svobod ? CheckEngine::List::Free
+                                                  : list == zanat ? CheckEngine::List::Taken
+                                                                  : CheckEngine::List::Failed);
         for (const QString &name : list->names()) {
             ListFiles::ResultRow row{name, status, Rating::rate(name).rating, {}, {}, {}};
-            if (const auto found = lastWord.constFind(name); found != lastWord.cend()) {
+            if (const RunJournal::Verdict *found = lastWord(name, model->filedBy(name))) {
                 row.checkedAt = QDateTime::fromMSecsSinceEpoch(found->at).toString(u"yyyy-MM-dd HH:mm:ss"_s);
                 row.source = found->source;
                 row.reason = found->reason;

@@ -14,6 +14,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
@@ -27,7 +29,7 @@ int main(int argc, char *argv[])
                                   u"Доменное имя свобо"_s},
                                  {pages + u"/r1?d="_s, u"http://reg/?d="_s, u"&Next=1"_s, u"Домен зан"_s,
                                   u"Доменное имя свобо"_s}});
-    return CheckCommand::run(
+    const int status = CheckCommand::run(
         QCoreApplication::arguments().mid(1),
         [&](Clock &clock, QObject *parent) {
             QList<CheckSource *> sources =
@@ -39,4 +41,7 @@ int main(int argc, char *argv[])
             return sources;
         },
         20);
+    if (CheckCommand::stoppedEarly())
+        std::_Exit(status);
+    return status;
 }

@@ -1,0 +1,95 @@
+#include "cli/console.h"
+
+#include "cli/signals.h"
+#include "common/safe_text.h"
+
+#include <cerrno>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+Console::Console()
+    : m_progress(isatty(STDERR_FILENO) == 1)
+{
+}
+
+Console::~Console()
+{
+    endProgress();
+}
+
+bool Console::write(int descriptor, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+void Console::out(const QString &text)
+{
+    if (m_outClosed)
+        return;
+    hide();
+    if (!write(STDOUT_FILENO, text) && errno == EPIPE) {
+        // Whoever read the output has gone: nothing more is asked for it.
+        m_outClosed = true;
+        Signals::request();
+    }
+    show();
+}
+
+void Console::err(const QString &text)
+{
+    hide();
+    write(STDERR_FILENO, SafeText::escaped(text) + u'\n');
+    show();
+}
+
+void Console::progress(const QString &text)
+{
+    if (!m_progress)
+        return;
+    m_line = SafeText::escaped(text);
+    show();
+}
+
+void Console::endProgress()
+{
+    hide();
+    m_line.clear();
+}
+
+void Console::hide()
+{
+    if (m_shown)
+        write(STDERR_FILENO, u"\r\x1b[K"_s);
+    m_shown = false;
+}
+
+void Console::show()
+{
+    if (!m_progress || m_line.isEmpty())
+        return;
+    // One line only: a wrapped line could not be taken back by a carriage return.
+    winsize size{};
+    const int width = ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 ? size.ws_col - 1 : 79;
+    write(STDERR_FILENO, u"\r\x1b[K"_s + m_line.left(width));
+    m_shown = true;
+}
+
+void ConsoleDesktop::tell(const QString &title, const QString &text)
+{
+    QString line = title + u": "_s + text;
+    line.replace(u'\n', u' ');
+    m_console.err(line);
+}

@@ -1,0 +1,143 @@
+#include "cli/options.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace CheckCommand {
+
+const QStringList &methods()
+{
+    static const QStringList names{u"standard"_s, u"before-after"_s, u"before"_s, u"after"_s};
+    return names;
+}
+
+Options parse(const QStringList &arguments)
+{
+    Options o;
+    bool endOfOptions = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString arg = arguments.at(i);
+        if (endOfOptions || !arg.startsWith(u'-') || arg == u"-"_s) {
+            o.names.append(arg);
+            continue;
+        }
+        if (arg == u"--"_s) {
+            endOfOptions = true;
+            continue;
+        }
+        std::optional<QString> value;
+        if (arg.startsWith(u"--"_s) && arg.contains(u'=')) {
+            value = arg.mid(arg.indexOf(u'=') + 1);
+            arg.truncate(arg.indexOf(u'='));
+        }
+        auto takeValue = [&]() -> QString {
+            if (value)
+                return *value;
+            if (i + 1 >= arguments.size())
+                throw BadInput{u"параметру «%1» нужно значение"_s.arg(arg)};
+            return arguments.at(++i);
+        };
+        auto setFormat = [&](Format format) {
+            if (o.formatGiven && o.format != format)
+                throw BadInput{u"«--csv» и «--json» вместе не даются: выберите один вид вывода"_s};
+            o.format = format;
+            o.formatGiven = true;
+        };
+        if (arg == u"-f"_s || arg == u"--file"_s) {
+            o.files.append(takeValue());
+        } else if (arg == u"-k"_s || arg == u"--keyword"_s) {
+            o.keywords.append(takeValue());
+            if (o.keywords.size() > 2)
+                throw BadInput{u"ключевых слов может быть одно или два, а дано %1"_s.arg(o.keywords.size())};
+        } else if (arg == u"-z"_s || arg == u"--zones"_s) {
+            o.zones = takeValue();
+        } else if (arg == u"-m"_s || arg == u"--method"_s) {
+            o.method = takeValue();
+        } else if (arg == u"--base"_s) {
+            o.base = takeValue();
+        } else if (arg == u"-l"_s || arg == u"--length"_s) {
+            o.length = takeValue();
+        } else if (arg == u"--mode"_s) {
+            const QString mode = takeValue();
+            if (mode == u"both"_s)
+                o.mode = CheckSettings::PageAndRegistry;
+            else if (mode == u"registry"_s)
+                o.mode = CheckSettings::RegistryOnly;
+            else if (mode == u"page"_s)
+                o.mode = CheckSettings::PageOnly;
+            else
+                throw BadInput{u"неизвестный режим «%1»: есть registry, page и both"_s.arg(mode)};
+        } else if (value) {
+            throw BadInput{u"параметр «%1» не принимает значения"_s.arg(arg)};
+        } else if (arg == u"--csv"_s) {
+            setFormat(Format::Csv);
+        } else if (arg == u"--json"_s) {
+            setFormat(Format::Json);
+        } else if (arg == u"--no-dns"_s) {
+            o.noDns = true;
+        } else if (arg == u"--resume"_s) {
+            o.resume = true;
+        } else if (arg == u"--list"_s) {
+            o.listOnly = true;
+        } else if (arg == u"-h"_s || arg == u"--help"_s) {
+            o.help = true;
+        } else {
+            throw BadInput{u"неизвестный параметр «%1» (все параметры: %2 --help)"_s.arg(arg, kProgram)};
+        }
+    }
+    return o;
+}
+
+Zones::Marks parseZones(const QString &text)
+{
+    Zones::Marks marks{};
+    bool any = false;
+    const QStringList wanted = text.split(QRegularExpression(u"[,\\s]+"_s), Qt::SkipEmptyParts);
+    for (QString zone : wanted) {
+        zone = zone.toLower();
+        if (zone.startsWith(u'.'))
+            zone.remove(0, 1);
+        const qsizetype index = Zones::suffixes().indexOf(u'.' + zone);
+        if (index < 0) {
+            QStringList known;
+            for (const QString &suffix : Zones::suffixes())
+                known.append(suffix.mid(1));
+            throw BadInput{u"неизвестная зона «%1»: есть %2"_s.arg(zone, known.join(u", "_s))};
+        }
+        marks[size_t(index)] = true;
+        any = true;
+    }
+    if (!any)
+        throw BadInput{u"не указано ни одной зоны: «-z ru,com»"_s};
+    return marks;
+}
+
+QString usage()
+{
+    return uR"(Использование: tarvelin-check [ПАРАМЕТРЫ] [ИМЯ...]
+Проверяет, свободны ли доменные имена, теми же источниками, настройками и
+журналом подбора, что и окно подбора. Имена берутся из параметров, из файла
+(-f), со стандартного ввода или составляются из ключевых слов (-k, -z).
+
+  -f, --file ФАЙЛ       имена из файла (Windows-1251 или UTF-8, через запятую
+                        или по одному в строке); «-» — стандартный ввод
+  -k, --keyword СЛОВО   ключевое слово (одно или два)
+  -z, --zones ЗОНЫ      зоны через запятую: ru,su,com,net,org,info,biz; без -k
+                        добавляются к каждому данному имени
+  -m, --method МЕТОД    standard, before-after, before или after
+      --base КАТЕГОРИЯ  категория базы слов (имя или номер) для методов с базой
+  -l, --length N        наибольшая длина слова с ключевым словом (методы с базой)
+      --mode РЕЖИМ      registry, page или both (по умолчанию — из настроек)
+      --no-dns          не спрашивать DNS перед реестрами
+      --csv             вывод в CSV (UTF-8, «;» между полями)
+      --json            вывод в JSON, одна запись на строку
+      --resume          продолжить прерванный подбор
+      --list            только напечатать имена, не проверяя их
+  -h, --help            эта справка
+
+Код выхода: 0 — все имена решены, 1 — не все, 2 — ошибка во входных данных.
+)"_s;
+}
+
+} // namespace CheckCommand

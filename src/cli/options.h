@@ -1,0 +1,49 @@
+#pragma once
+
+#include "checking/check_settings.h"
+#include "common/zones.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What tarvelin-check is asked to do, read from its arguments.
+namespace CheckCommand {
+
+enum class Format { Table, Csv, Json };
+
+struct Options
+{
+    QStringList names;
+    QStringList files;
+    QStringList keywords;
+    std::optional<QString> zones;
+    std::optional<QString> method;
+    std::optional<QString> base;
+    QString length;
+    std::optional<CheckSettings::Mode> mode;
+    bool noDns = false;
+    Format format = Format::Table;
+    bool formatGiven = false;
+    bool resume = false;
+    bool listOnly = false;
+    bool help = false;
+};
+
+// Input the command can't work with; the message names the problem.
+struct BadInput
+{
+    QString message;
+};
+
+inline const QString kProgram = QStringLiteral("tarvelin-check");
+
+// Throws BadInput.
+Options parse(const QStringList &arguments);
+Zones::Marks parseZones(const QString &text);
+const QStringList &methods();
+
+QString usage();
+
+} // namespace CheckCommand
