@@ -4,6 +4,7 @@
 #include "checking/run_journal.h"
 #include "cli/environment_proxies.h"
 #include "common/cp1251.h"
+#include "common/paths.h"
 #include "common/name_list_view.h"
 #include "common/workspace.h"
 #include "lists/list_files.h"
@@ -19,6 +20,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +30,20 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The JSON records of a run's output, by name, each name counted.
+QMap<QString, QString> verdictsOf(const QStringList &lines, QMap<QString, int> *seen = nullptr)
+{
+    QMap<QString, QString> verdicts;
+    for (const QString &line : lines) {
+        const QJsonObject record = QJsonDocument::fromJson(line.toUtf8()).object();
+        const QString name = record.value(u"name"_s).toString();
+        verdicts.insert(name, record.value(u"verdict"_s).toString());
+        if (seen)
+            (*seen)[name] += 1;
+    }
+    return verdicts;
+}
 
 QString binary(const QString &name)
 {
@@ -67,8 +84,11 @@ class TestCli : public QObject
     ProgramFolder *m_folder = nullptr;
     TestHttpServer *m_pages = nullptr;
     TestHttpServer *m_rdap = nullptr;
-    bool m_stall = false; // names beginning "slow" get no page until it clears
+    bool m_stall = false; // names beginning "slow" get no page until it clears, or they are released
+    QSet<QString> m_released;
+    QSet<QString> m_broken; // names whose page breaks off
     FakeDesktop m_desktop;
+    QList<qint64> m_rdapTimes; // when each RDAP request came
 
     QProcessEnvironment environment() const
     {
@@ -127,18 +147,24 @@ private slots:
         m_folder = new ProgramFolder({u"baze"_s, u"temp"_s});
         writeSettings("[check]\nsource=2\ndnsFirst=false\n");
         m_stall = false;
+        m_released.clear();
+        m_broken.clear();
         m_pages = new TestHttpServer([this](const QByteArray &path) {
             const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(path.mid(path.indexOf("d=") + 2)));
             TestHttpServer::Answer a;
-            if (m_stall && name.startsWith(u"slow"_s))
+            if (m_stall && name.startsWith(u"slow"_s) && !m_released.contains(name))
                 a.delayMs = -1;
+            if (m_broken.contains(name))
+                a.cutAfter = 5;
             const QString verdict = name.startsWith(u"taken"_s) ? u"Домен занят"_s : u"Доменное имя свободно"_s;
             a.body = (u"<html><body><h1>"_s + name + u"</h1>"_s + verdict + u"</body></html>"_s).toUtf8();
             a.contentType = "text/html; charset=utf-8";
             return a;
         });
-        m_rdap = new TestHttpServer([](const QByteArray &path) {
+        m_rdapTimes.clear();
+        m_rdap = new TestHttpServer([this](const QByteArray &path) {
             const QString name = QString::fromUtf8(path.mid(path.lastIndexOf('/') + 1));
+            m_rdapTimes.append(QDateTime::currentMSecsSinceEpoch());
             TestHttpServer::Answer a;
             a.contentType = "application/rdap+json";
             if (name.startsWith(u"taken"_s) || name == u"verisign.com"_s) {
@@ -401,6 +427,150 @@ private slots:
                                                    {u"slow2.com"_s, u"free"_s}}));
         RunJournal journal(Paths::journalFile());
         QVERIFY(!journal.interrupted().has_value()); // the run ended: nothing to take up
+    }
+
+    // Interrupt, resume, interrupt, resume: every name once, with its last
+    // verdict, and the exit status of the run as it ends.
+    void resumedRunsPrintEveryNameOnce()
+    {
+        m_stall = true;
+        m_broken = {u"broken1.com"_s};
+        // Two rows take turns: taken3, broken1 and slow2 on one, free3 and slow1 on the other.
+        const QStringList names{u"taken3.com"_s, u"free3.com"_s, u"broken1.com"_s, u"slow1.com"_s, u"slow2.com"_s};
+        QProcess process;
+        start(process, binary(u"tarvelin_cli_child"_s), QStringList{u"--json"_s} + names, environment(), {});
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).count('\n') == 3, 30000);
+        interrupt(process);
+        Run first{-1, out, {}};
+        finish(process, first);
+        QCOMPARE(first.code, 1);
+        QCOMPARE(verdictsOf(first.lines()).value(u"broken1.com"_s), u"failed"_s);
+
+        // Taken up: slow1 answers now, slow2 still hangs; broken1 is asked again.
+        m_released = {u"slow1.com"_s};
+        m_broken.clear();
+        start(process, binary(u"tarvelin_cli_child"_s), {u"--resume"_s, u"--json"_s}, environment(), {});
+        out.clear();
+        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).count('\n') == 4, 30000);
+        interrupt(process);
+        Run second{-1, out, {}};
+        finish(process, second);
+        QCOMPARE(second.code, 1);
+        QMap<QString, int> seen;
+        QCOMPARE(verdictsOf(second.lines(), &seen),
+                 (QMap<QString, QString>{{u"taken3.com"_s, u"taken"_s}, {u"free3.com"_s, u"free"_s},
+                                         {u"broken1.com"_s, u"free"_s}, {u"slow1.com"_s, u"free"_s}}));
+        QCOMPARE(seen.value(u"broken1.com"_s), 1); // not "failed" and then "free"
+
+        // Taken up again: what both sessions decided, once each, and all decided.
+        m_stall = false;
+        Run third;
+        check({u"--resume"_s, u"--json"_s}, third);
+        QVERIFY2(third.code == 0, (third.out + third.err).constData());
+        seen.clear();
+        QCOMPARE(verdictsOf(third.lines(), &seen),
+                 (QMap<QString, QString>{{u"taken3.com"_s, u"taken"_s}, {u"free3.com"_s, u"free"_s},
+                                         {u"broken1.com"_s, u"free"_s}, {u"slow1.com"_s, u"free"_s},
+                                         {u"slow2.com"_s, u"free"_s}}));
+        for (int n : std::as_const(seen))
+            QCOMPARE(n, 1);
+        // One run throughout, and nothing left to take up.
+        RunJournal journal(Paths::journalFile());
+        QVERIFY(!journal.interrupted().has_value());
+        QCOMPARE(journal.verdicts().size() >= 5, true);
+    }
+
+    // The window's interrupted run is the window's: the command leaves it
+    // as it is, says so, and does not take it up.
+    void aWindowsInterruptedRunIsLeftAlone()
+    {
+        {
+            RunJournal window(Paths::journalFile());
+            RunJournal::State lists;
+            lists.candidates = {u"fromwindow.com"_s};
+            window.begin(lists);
+            // The window is killed here: the run stays open, its owner gone.
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"gone"_s);
+            db.setDatabaseName(Paths::journalFile());
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(u"UPDATE runs SET owner = 999999999"_s));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"gone"_s);
+        Run resume;
+        check({u"--resume"_s}, resume);
+        QCOMPARE(resume.code, 2);
+        QVERIFY2(QString::fromUtf8(resume.err).contains(u"Прерванный подбор окна программы не тронут"_s),
+                 resume.err.constData());
+        Run other;
+        check({u"free5.com"_s}, other);
+        QCOMPARE(other.code, 0);
+        QVERIFY2(QString::fromUtf8(other.err).contains(u"оставлен как есть; продолжить его: в окне программы"_s),
+                 other.err.constData());
+        RunJournal journal(Paths::journalFile());
+        const std::optional<RunJournal::State> left = journal.interrupted();
+        QVERIFY(left);
+        QCOMPARE(left->candidates, QStringList{u"fromwindow.com"_s});
+    }
+
+    // Standard input is read once, only as far as the list can hold, and
+    // nothing of it goes to the temporary folder.
+    void anEndlessInputIsReadOnlyAsFarAsNeeded()
+    {
+        QTemporaryDir tmp;
+        QProcessEnvironment env = environment();
+        env.insert(u"TMPDIR"_s, tmp.path());
+        QByteArray input;
+        for (int i = 0; input.size() < 8 * 1024 * 1024; ++i)
+            input += "n" + QByteArray::number(i) + ".ru\n";
+        QProcess process;
+        start(process, binary(u"tarvelin_cli_child"_s), {u"--list"_s}, env, input);
+        Run run;
+        finish(process, run);
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.lines().size(), 32767);
+        QCOMPARE(run.lines().last(), u"n32766.ru"_s);
+        QVERIFY2(QString::fromUtf8(run.err).contains(u"Прочитаны первые 32767 имён; остальной ввод не читался"_s),
+                 run.err.constData());
+        QVERIFY(QDir(tmp.path()).isEmpty());
+    }
+
+    // A reader that leaves (`| head`) stops the run as Ctrl+C would, though
+    // the names left wait for pages that never come.
+    void aClosedOutputStopsTheRun()
+    {
+        m_stall = true;
+        QProcess shell;
+        start(shell, u"bash"_s,
+              {u"-c"_s, u"\"$0\" free1.com slow1.com slow2.com | head -c 3 >/dev/null; echo \"status ${PIPESTATUS[0]}\" >&2"_s,
+               binary(u"tarvelin_cli_child"_s)},
+              environment(), {});
+        Run run;
+        finish(shell, run);
+        const QString err = QString::fromUtf8(run.err);
+        QVERIFY2(err.contains(u"Прервано"_s) && err.contains(u"status 1"_s), qPrintable(err));
+    }
+
+    // Two commands at once, on one registry host: one pace between them.
+    void twoCopiesKeepOneRegistryPace()
+    {
+        writeSettings("[check]\nsource=1\ndnsFirst=false\n");
+        QProcess one, two;
+        start(one, binary(u"tarvelin_cli_child"_s), {u"a1.com"_s, u"a2.com"_s, u"a3.com"_s}, environment(), {});
+        start(two, binary(u"tarvelin_cli_child"_s), {u"b1.com"_s, u"b2.com"_s, u"b3.com"_s}, environment(), {});
+        Run first, second;
+        finish(one, first);
+        finish(two, second);
+        QCOMPARE(first.code, 0);
+        QCOMPARE(second.code, 0);
+        std::sort(m_rdapTimes.begin(), m_rdapTimes.end());
+        QVERIFY(m_rdapTimes.size() >= 6);
+        for (qsizetype i = 1; i < m_rdapTimes.size(); ++i)
+            QVERIFY2(m_rdapTimes[i] - m_rdapTimes[i - 1] >= 480,
+                     qPrintable(u"requests %1 ms apart"_s.arg(m_rdapTimes[i] - m_rdapTimes[i - 1])));
     }
 
     void proxiesComeFromTheEnvironment_data()

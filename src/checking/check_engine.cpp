@@ -595,25 +595,19 @@ int CheckEngine::restore(const RunJournal::State &restored)
     }
     m_lists.restore(s.candidates, r);
     // Each entry keeps the run that filed it, and what that run said of it.
-    QHash<qint64, QHash<QString, QString>> said;
-    const std::pair<List, const QHash<QString, qint64> *> lists[] = {
-        {List::Taken, &s.takenBy}, {List::Free, &s.freeBy}, {List::Failed, &s.failedBy}};
-    for (const auto &[list, filedBy] : lists) {
+    std::optional<RunJournal::Filed> filed;
+    if (m_journal)
+        filed.emplace(*m_journal);
+    const std::tuple<List, Outcome, const QHash<QString, qint64> *> lists[] = {
+        {List::Taken, Outcome::Taken, &s.takenBy}, {List::Free, Outcome::Free, &s.freeBy},
+        {List::Failed, Outcome::Failed, &s.failedBy}};
+    for (const auto &[list, outcome, filedBy] : lists) {
         NameListModel *m = model(list);
         for (const QString &name : m->names()) {
             const qint64 run = filedBy->value(name);
             m->setFiledBy(name, run);
-            if (!m_journal || run <= 0)
-                continue;
-            if (!said.contains(run)) {
-                QHash<QString, QString> &words = said[run];
-                for (const RunJournal::Verdict &v : m_journal->verdicts(run))
-                    if (!v.note)
-                        words.insert(v.name, v.reason);
-            }
-            const QString reason = said.value(run).value(name);
-            if (!reason.isEmpty())
-                m->setTip(name, reason.split(u"; "_s).join(u'\n'));
+            if (const RunJournal::Verdict *v = filed ? filed->of(name, outcome, run) : nullptr)
+                m->setTip(name, v->reason.split(u"; "_s).join(u'\n'));
         }
     }
     if (m_journal) {

@@ -109,7 +109,8 @@ bool RunJournal::openFile()
                      u" kind INTEGER NOT NULL, at INTEGER, name TEXT, position INTEGER, row INTEGER,"
                      u" status INTEGER, reason TEXT, candidates BLOB, taken BLOB, free BLOB, failed BLOB)"_s)
              && exec(u"CREATE INDEX IF NOT EXISTS events_run ON events (run, seq)"_s)
-             && exec(u"CREATE TABLE IF NOT EXISTS holders (owner INTEGER, owner_start TEXT, copy TEXT, run INTEGER)"_s);
+             && exec(u"CREATE TABLE IF NOT EXISTS holders (owner INTEGER, owner_start TEXT, copy TEXT, run INTEGER)"_s)
+             && exec(u"CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value INTEGER)"_s);
     // Journals from before answers had a source, runs an owner and an
     // origin, or entries the run that filed them, get the column.
     const std::pair<const char16_t *, const char16_t *> columns[] = {
@@ -285,8 +286,20 @@ void RunJournal::begin(const State &state)
         snapshot(state);
         return;
     }
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(u"INSERT INTO runs (started, owner, owner_start, owner_copy, origin) VALUES (?, ?, ?, ?, ?)"_s);
+    // A run's number is never given again, even after its run was dropped:
+    // some list may still name it.
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    db.transaction();
+    QSqlQuery last(db);
+    qint64 id = 1;
+    if (last.exec(u"SELECT MAX(IFNULL((SELECT MAX(id) FROM runs), 0),"
+                  u" IFNULL((SELECT value FROM meta WHERE key = 'last_run'), 0)) + 1"_s)
+        && last.next())
+        id = last.value(0).toLongLong();
+    execute(u"INSERT OR REPLACE INTO meta (key, value) VALUES ('last_run', ?)"_s, {id});
+    QSqlQuery query(db);
+    query.prepare(u"INSERT INTO runs (id, started, owner, owner_start, owner_copy, origin) VALUES (?, ?, ?, ?, ?, ?)"_s);
+    query.addBindValue(id);
     query.addBindValue(QDateTime::currentMSecsSinceEpoch());
     query.addBindValue(qint64(::getpid()));
     const QString start = processStart(::getpid());
@@ -295,10 +308,12 @@ void RunJournal::begin(const State &state)
     query.addBindValue(m_origin);
     if (!query.exec()) {
         m_error = query.lastError().text();
+        db.rollback();
         m_run = 0;
         return;
     }
-    m_run = query.lastInsertId().toLongLong();
+    db.commit();
+    m_run = id;
     snapshot(state);
 }
 
@@ -461,6 +476,22 @@ std::optional<RunJournal::Verdict> RunJournal::said(const QString &name, qint64 
         if (!it->note && it->name == name)
             return *it;
     return std::nullopt;
+}
+
+const RunJournal::Verdict *RunJournal::Filed::of(const QString &name, Classification::Outcome outcome, qint64 run)
+{
+    if (run <= 0)
+        return nullptr;
+    auto key = [](Classification::Outcome o, const QString &n) { return QString::number(int(o)) + u':' + n; };
+    auto found = m_said.find(run);
+    if (found == m_said.end()) {
+        found = m_said.insert(run, {});
+        for (const Verdict &v : m_journal.verdicts(run))
+            if (!v.note)
+                found->insert(key(v.outcome, v.name), v);
+    }
+    const auto verdict = found->constFind(key(outcome, name));
+    return verdict == found->cend() ? nullptr : &*verdict;
 }
 
 QList<RunJournal::Verdict> RunJournal::verdicts(qint64 run)

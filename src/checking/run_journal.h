@@ -86,6 +86,22 @@ public:
 
     // What a run last said of a name (not its notes), when it said anything.
     std::optional<Verdict> said(const QString &name, qint64 run);
+    // The same for an entry of one of the result lists: the verdict that
+    // filed it there, looked up in the run that filed it. Each run is read
+    // once however many entries ask.
+    class Filed
+    {
+    public:
+        explicit Filed(RunJournal &journal)
+            : m_journal(journal)
+        {
+        }
+        const Verdict *of(const QString &name, Classification::Outcome outcome, qint64 run);
+
+    private:
+        RunJournal &m_journal;
+        QHash<qint64, QHash<QString, Verdict>> m_said; // by run, then outcome and name
+    };
     // Every verdict of a run, oldest first; without a run, of this copy's
     // run, or else of the newest.
     QList<Verdict> verdicts(qint64 run = 0);

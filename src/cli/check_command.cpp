@@ -44,7 +44,7 @@ QList<Record> decidedBefore(const CheckEngine &engine, RunJournal &journal)
     using List = CheckEngine::List;
     const QStringList candidates = engine.names(List::Candidates);
     const QSet<QString> again(candidates.begin(), candidates.end());
-    QHash<qint64, QHash<QString, RunJournal::Verdict>> said;
+    RunJournal::Filed filed(journal);
     QStringList order;
     QHash<QString, Record> latest;
     const std::pair<List, Outcome> lists[] = {
@@ -54,14 +54,8 @@ QList<Record> decidedBefore(const CheckEngine &engine, RunJournal &journal)
         for (const QString &name : model->names()) {
             if (again.contains(name))
                 continue;
-            const qint64 run = model->filedBy(name);
-            if (!said.contains(run)) {
-                QHash<QString, RunJournal::Verdict> &words = said[run];
-                for (const RunJournal::Verdict &v : journal.verdicts(run))
-                    if (!v.note)
-                        words.insert(v.name, v);
-            }
-            const RunJournal::Verdict v = said.value(run).value(name);
+            const RunJournal::Verdict *found = filed.of(name, outcome, model->filedBy(name));
+            const RunJournal::Verdict v = found ? *found : RunJournal::Verdict{};
             VerdictRules::Evidence e;
             e.source = v.source;
             e.detail = v.reason;
@@ -184,6 +178,16 @@ int check(const Options &o, const QStringList &names, const SourceMaker &makeSou
         interrupted = true;
         loop.quit();
     });
+
+    // A reader that left (`| head`) asks for nothing more: the run stops as
+    // Ctrl+C stops it, even while no verdict is being written.
+    QTimer readerGone;
+    readerGone.setInterval(250);
+    QObject::connect(&readerGone, &QTimer::timeout, &loop, [&] {
+        if (console.outputClosed())
+            Signals::request();
+    });
+    readerGone.start();
 
     if (engine.model(CheckEngine::List::Candidates)->count() > 0) {
         engine.press();

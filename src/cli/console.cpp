@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -33,6 +34,15 @@ bool Console::write(int descriptor, const QString &text)
         done += n;
     }
     return true;
+}
+
+bool Console::outputClosed()
+{
+    // A pipe whose reader has gone tells so to whoever polls its other end.
+    pollfd out{STDOUT_FILENO, 0, 0};
+    if (!m_outClosed && ::poll(&out, 1, 0) == 1 && (out.revents & (POLLERR | POLLHUP)))
+        m_outClosed = true;
+    return m_outClosed;
 }
 
 void Console::out(const QString &text)

@@ -16,8 +16,9 @@ public:
     ~Console();
 
     bool progressShown() const { return m_progress; }
-    // The output's reader has gone.
-    bool outputClosed() const { return m_outClosed; }
+    // The output's reader has gone: noticed when a write fails, or asked
+    // here without writing anything.
+    bool outputClosed();
 
     // Lines for standard output, already made harmless by their writer.
     void out(const QString &text);

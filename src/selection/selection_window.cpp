@@ -705,29 +705,18 @@ void SelectionWindow::exportResults()
     if (path.isEmpty())
         return;
     // When, by whom and why, from the journal of the run that filed each name.
-    QHash<qint64, QHash<QString, RunJournal::Verdict>> said;
-    auto lastWord = [&](const QString &name, qint64 run) -> const RunJournal::Verdict * {
-        if (run <= 0)
-            return nullptr;
-        if (!said.contains(run)) {
-            QHash<QString, RunJournal::Verdict> &words = said[run];
-            for (const RunJournal::Verdict &v : m_journal->verdicts(run))
-                if (!v.note)
-                    words.insert(v.name, v);
-        }
-        const auto found = said[run].constFind(name);
-        return found == said[run].cend() ? nullptr : &*found;
-    };
+    RunJournal::Filed filed(*m_journal);
     QList<ListFiles::ResultRow> rows;
-    const std::pair<NameListView *, QString> lists[] = {
-        {svobod, u"Свободно"_s}, {zanat, u"Занято"_s}, {error, u"Ошибка"_s}};
-    for (const auto &[list, status] : lists) {
-        const NameListModel *model = m_run->model(list == svobod ? CheckEngine::List::Free
-                                                  : list == zanat ? CheckEngine::List::Taken
-                                                                  : CheckEngine::List::Failed);
+    using List = CheckEngine::List;
+    const std::tuple<NameListView *, QString, List, Classification::Outcome> lists[] = {
+        {svobod, u"Свободно"_s, List::Free, Classification::Outcome::Free},
+        {zanat, u"Занято"_s, List::Taken, Classification::Outcome::Taken},
+        {error, u"Ошибка"_s, List::Failed, Classification::Outcome::Failed}};
+    for (const auto &[list, status, which, outcome] : lists) {
+        const NameListModel *model = m_run->model(which);
         for (const QString &name : list->names()) {
             ListFiles::ResultRow row{name, status, Rating::rate(name).rating, {}, {}, {}};
-            if (const RunJournal::Verdict *found = lastWord(name, model->filedBy(name))) {
+            if (const RunJournal::Verdict *found = filed.of(name, outcome, model->filedBy(name))) {
                 row.checkedAt = QDateTime::fromMSecsSinceEpoch(found->at).toString(u"yyyy-MM-dd HH:mm:ss"_s);
                 row.source = found->source;
                 row.reason = found->reason;
