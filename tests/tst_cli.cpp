@@ -355,7 +355,7 @@ private slots:
         QString error;
         const int category = WordBase::createCategory(u"Цвета"_s, &error);
         QVERIFY2(category >= 0, qPrintable(error));
-        QVERIFY2(WordBase::saveWords(category, {u"red"_s, u"blue"_s, u"green"_s}, &error), qPrintable(error));
+        QVERIFY2(WordBase::saveWords(category, u"Цвета"_s, {u"red"_s, u"blue"_s, u"green"_s}, &error), qPrintable(error));
 
         BaseWorkspace workspace;
         SelectionWindow window(&workspace);

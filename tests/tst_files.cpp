@@ -53,7 +53,7 @@ QStringList categoriesWithAFolderForTheLastWordFile()
     const QStringList names{u"A"_s, u"B"_s, u"C"_s};
     for (int i = 0; i < 3; ++i) {
         WordBase::createCategory(names[i], nullptr);
-        WordBase::saveWords(i, {names[i] + u"1"_s}, nullptr);
+        WordBase::saveWords(i, names[i], {names[i] + u"1"_s}, nullptr);
     }
     QFile::remove(Paths::wordFile(2));
     QDir().mkpath(Paths::wordFile(2) + u"/inside"_s);
@@ -310,7 +310,7 @@ private slots:
         const QStringList names = WordBase::categories().entries;
         QCOMPARE(names, (QStringList{u"Moscow, Russia"_s, u" spaced"_s, u"C"_s, u"D"_s}));
         for (int i = 0; i < 4; ++i)
-            QVERIFY(WordBase::saveWords(i, {names[i]}, nullptr));
+            QVERIFY(WordBase::saveWords(i, names[i], {names[i]}, nullptr));
         QVERIFY(WordBase::deleteCategory(3, names[3], nullptr));
         QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray("\"Moscow, Russia\"\r\n\" spaced\"\r\nC\r\n"));
         QCOMPARE(WordBase::categories().entries, names.mid(0, 3));
@@ -352,7 +352,7 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             const QString name = u"S-%1"_s.arg(i);
             QCOMPARE(WordBase::createCategory(name, nullptr), i);
-            QVERIFY(WordBase::saveWords(i, {name + u"-1"_s, name + u"-2"_s}, nullptr));
+            QVERIFY(WordBase::saveWords(i, name, {name + u"-1"_s, name + u"-2"_s}, nullptr));
         }
         const QString child = QCoreApplication::applicationDirPath() + u"/tarvelin_wordbase_child"_s;
         QRandomGenerator random(20261212);
@@ -423,7 +423,7 @@ private slots:
         QStringList names{u"A"_s, u"B"_s, u"C"_s};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(WordBase::createCategory(names[i], nullptr), i);
-            QVERIFY(WordBase::saveWords(i, {names[i] + u"1"_s, names[i] + u"2"_s}, nullptr));
+            QVERIFY(WordBase::saveWords(i, names[i], {names[i] + u"1"_s, names[i] + u"2"_s}, nullptr));
         }
         QCOMPARE(WordBase::categories().entries, names);
         QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray("A\r\nB\r\nC\r\n"));
@@ -486,12 +486,12 @@ private slots:
         WordBase::recoverAndTell(u"База слов"_s);
         QVERIFY(desktop.messages.isEmpty());
         QVERIFY(QFile::exists(folder->filePath(u"baze/pending.json"_s)));
-        QVERIFY(!WordBase::saveWords(0, {u"x"_s}, nullptr));
+        QVERIFY(!WordBase::saveWords(0, u"A"_s, {u"x"_s}, nullptr));
         QCOMPARE(readBytes(Paths::wordFile(0)), QByteArray("A1\r\n"));
 
         // Once it can, the next use finishes it.
         QVERIFY(QDir(Paths::wordFile(2)).removeRecursively());
-        QVERIFY(WordBase::saveWords(0, {u"x"_s}, nullptr));
+        QVERIFY(WordBase::saveWords(0, u"A"_s, {u"x"_s}, nullptr));
         QCOMPARE(changes.count(), 2);
         QVERIFY(!QFile::exists(folder->filePath(u"baze/pending.json"_s)));
         QCOMPARE(readBytes(Paths::categoryListFile()), QByteArray("A\r\nB\r\n"));
@@ -504,8 +504,9 @@ private slots:
         // takes its place, and so its word file.
         QDir().mkpath(folder->filePath(u"baze"_s));
         writeBytes(Paths::categoryListFile(), "A\r\n\r\nB\r\n" + QByteArray(300, 'x') + "\r\nA\r\nC\r\n");
+        const QStringList asWritten{u"A"_s, QString(), u"B"_s, QString(300, u'x'), u"A"_s, u"C"_s};
         for (int i = 0; i < 6; ++i)
-            QVERIFY(WordBase::saveWords(i, {u"w%1"_s.arg(i)}, nullptr));
+            QVERIFY(WordBase::saveWords(i, asWritten[i], {u"w%1"_s.arg(i)}, nullptr));
         const TextFile::Read read = WordBase::categories();
         QCOMPARE(read.entries, (QStringList{u"A"_s, QString(), u"B"_s, QString(), u"A"_s, u"C"_s}));
         QCOMPARE(read.tooLong, 1);

@@ -206,6 +206,35 @@ private slots:
         }
     }
 
+    // Two copies of the editor: one deletes a category, the other saves the
+    // words it shows. They must not land in the category that moved up.
+    void aSaveChecksItsCategoryIsStillThere()
+    {
+        WordBaseWindow *e = main->showWordBase();
+        e->Combo1->setCurrentIndex(e->Combo1->findText(u"Города"_s));
+        e->Command1->click(); // "Открыть"
+        const QByteArray cities = readBytes(Paths::wordFile(1));
+        const QByteArray prefixes = readBytes(Paths::wordFile(2));
+        // The other copy deletes "Бизнес", before "Города" in the list.
+        QVERIFY(WordBase::deleteCategory(0, u"Бизнес"_s, nullptr));
+        QCOMPARE(WordBase::categories().entries, (QStringList{u"Города"_s, u"Приставки"_s}));
+        e->List1->setNames({u"Тверь"_s});
+        desktop->messages.clear();
+        e->MagicButton1->click(); // "Сохранить"
+        QCOMPARE(desktop->messages.size(), 1);
+        QVERIFY2(desktop->messages.first().text.contains(u"не сохранены: список категорий изменился"_s),
+                 qPrintable(desktop->messages.first().text));
+        QCOMPARE(readBytes(Paths::wordFile(1)), prefixes); // "Приставки" moved up there: untouched
+        QCOMPARE(readBytes(Paths::wordFile(0)), cities);
+        // The list shown is read anew, the words typed are still there.
+        QCOMPARE(e->Combo1->count(), 2);
+        QCOMPARE(e->List1->names(), QStringList{u"Тверь"_s});
+        // Saved again, they go where "Города" is now.
+        e->Combo1->setCurrentIndex(e->Combo1->findText(u"Города"_s));
+        e->MagicButton1->click();
+        QCOMPARE(WordBase::words(0).entries, QStringList{u"Тверь"_s});
+    }
+
     void wordsTheFilesCantHoldAreRefused()
     {
         WordBaseWindow *e = main->showWordBase();

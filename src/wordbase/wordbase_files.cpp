@@ -382,6 +382,23 @@ int listSize(QString *error, bool *ok)
     return count;
 }
 
+// Whether category `number` is still called `name`, read under the base's lock.
+bool stillNamed(int number, const QString &name, QString *error)
+{
+    const TextFile::Read list = TextFile::readFields(Paths::categoryListFile(), {4096, NameList::kMaxEntries, true});
+    if (!list.ok) {
+        if (error)
+            *error = list.error;
+        return false;
+    }
+    if (number >= 0 && number < list.entries.size() && list.entries.at(number) == name)
+        return true;
+    if (error)
+        *error = u"Слова категории «%1» не сохранены: список категорий изменился, пока окно было открыто. "
+                 u"Список загружен заново; выберите категорию и сохраните слова снова."_s.arg(name);
+    return false;
+}
+
 } // namespace
 
 Notifier &notifier()
@@ -446,7 +463,7 @@ TextFile::Read words(int category)
     return readBaseFile(Paths::wordFile(category), wordLimits());
 }
 
-bool saveWords(int category, const QStringList &words, QString *error)
+bool saveWords(int category, const QString &name, const QStringList &words, QString *error)
 {
     if (!QDir().mkpath(folder())) {
         if (error)
@@ -460,7 +477,10 @@ bool saveWords(int category, const QStringList &words, QString *error)
         if (!lock.held(error))
             return false;
         outcome = recoverLocked(error);
-        saved = outcome != Outcome::Failed && TextFile::writeLines(Paths::wordFile(category), words, error);
+        // The number must still name the category the words were meant for:
+        // another copy may have deleted or created one meanwhile.
+        const bool same = outcome != Outcome::Failed && stillNamed(category, name, error);
+        saved = same && TextFile::writeLines(Paths::wordFile(category), words, error);
     }
     if (outcome == Outcome::Finished)
         emit notifier().categoriesChanged();

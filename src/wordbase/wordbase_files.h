@@ -27,7 +27,10 @@ namespace WordBase {
 TextFile::Read categories();
 TextFile::Read words(int category);
 
-bool saveWords(int category, const QStringList &words, QString *error);
+// Writes the words of category `category`, provided the list still names it
+// `name`: a copy that deleted or created a category meanwhile moved the
+// numbers, and the words must not land in another category's file.
+bool saveWords(int category, const QString &name, const QStringList &words, QString *error);
 
 // Adds a category at the end of the list, with an empty word file; makes
 // the folder when there is none. Its number, or -1 with `error`.

@@ -1,5 +1,7 @@
 #include "wordbase/wordbase_window.h"
 
+#include "common/words.h"
+
 #include "common/twips.h"
 
 #include "common/desktop.h"
@@ -260,8 +262,12 @@ void WordBaseWindow::saveWords()
     if (index < 0)
         return;
     QString error;
-    if (!WordBase::saveWords(Combo1->itemData(index).toInt(), List1->names(), &error)) {
+    if (!WordBase::saveWords(Combo1->itemData(index).toInt(), Combo1->itemText(index), List1->names(), &error)) {
         tell(error);
+        // The words stay in the list, for the user to save where they belong.
+        const QString shown = Combo1->currentText();
+        loadCategories();
+        Combo1->setCurrentIndex(Combo1->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
         return;
     }
     List1->selectLast();
@@ -269,16 +275,7 @@ void WordBaseWindow::saveWords()
 
 QString WordBaseWindow::wordCount(int count)
 {
-    const int lastTwo = count % 100;
-    const int last = count % 10;
-    const char16_t *form = u"слов";
-    if (lastTwo < 11 || lastTwo > 14) {
-        if (last == 1)
-            form = u"слово";
-        else if (last >= 2 && last <= 4)
-            form = u"слова";
-    }
-    return u"её %1 %2"_s.arg(count).arg(QString::fromUtf16(form));
+    return u"её "_s + Words::count(count, u"слово"_s, u"слова"_s, u"слов"_s);
 }
 
 void WordBaseWindow::closeWindow()

@@ -33,6 +33,6 @@ int main(int argc, char *argv[])
         const QString name = u"K%1-%2"_s.arg(args.at(2)).arg(n);
         const int number = WordBase::createCategory(name, nullptr);
         if (number >= 0)
-            WordBase::saveWords(number, {name + u"-1"_s, name + u"-2"_s}, nullptr);
+            WordBase::saveWords(number, name, {name + u"-1"_s, name + u"-2"_s}, nullptr);
     }
 }
