@@ -221,19 +221,20 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("tick");
-        QTest::newRow("19, a half rounds to even 2") << 19 << u"C"_s << u"Осталось 2 минут"_s
-                                                     << u"Осталось 1.50 минут"_s;
-        QTest::newRow("18") << 18 << u"C"_s << u"Осталось 85 секунд"_s << u"Осталось 1.42 минут"_s;
+        QTest::newRow("19, a half rounds to even 2") << 19 << u"C"_s << u"Осталось 2 минуты"_s
+                                                     << u"Осталось 1.50 минуты"_s;
+        QTest::newRow("18") << 18 << u"C"_s << u"Осталось 85 секунд"_s << u"Осталось 1.42 минуты"_s;
         QTest::newRow("13: exactly one minute") << 13 << u"C"_s << u"Осталось 60 секунд"_s
-                                                << u"Осталось 60.00 секунд"_s;
-        QTest::newRow("31: 2.5 rounds to even 2") << 31 << u"C"_s << u"Осталось 2 минут"_s
-                                                  << u"Осталось 2.50 минут"_s;
+                                                << u"Осталось 60 секунд"_s;
+        QTest::newRow("31: 2.5 rounds to even 2") << 31 << u"C"_s << u"Осталось 2 минуты"_s
+                                                  << u"Осталось 2.50 минуты"_s;
         QTest::newRow("decimal comma reads whole minutes only")
-            << 19 << u"ru_RU"_s << u"Осталось 2 минут"_s << u"Осталось 90,00 секунд"_s;
-        QTest::newRow("decimal comma, three minutes") << 37 << u"ru_RU"_s << u"Осталось 3 минут"_s
-                                                      << u"Осталось 3,00 минут"_s;
-        QTest::newRow("one candidate") << 1 << u"C"_s << u"Осталось 0 секунд"_s
-                                       << u"Осталось 0.00 секунд"_s;
+            << 19 << u"ru_RU"_s << u"Осталось 2 минуты"_s << u"Осталось 90 секунд"_s;
+        QTest::newRow("decimal comma, three minutes") << 37 << u"ru_RU"_s << u"Осталось 3 минуты"_s
+                                                      << u"Осталось 3,00 минуты"_s;
+        QTest::newRow("five minutes") << 61 << u"C"_s << u"Осталось 5 минут"_s << u"Осталось 5.00 минуты"_s;
+        QTest::newRow("twenty-one minutes") << 253 << u"C"_s << u"Осталось 21 минута"_s << u"Осталось 21.00 минуты"_s;
+        QTest::newRow("one candidate") << 1 << u"C"_s << u"Осталось 0 секунд"_s << u"Осталось 0 секунд"_s;
     }
     void timeLeft()
     {
@@ -243,6 +244,9 @@ private slots:
         QFETCH(QString, tick);
         QCOMPARE(TimeLeft::startText(n), start);
         QCOMPARE(TimeLeft::tickText(n, QLocale(locale)), tick);
+        // The registries' queues count in seconds.
+        QCOMPARE(TimeLeft::tickTextForSeconds(2), u"Осталось 2 секунды"_s);
+        QCOMPARE(TimeLeft::tickTextForSeconds(21), u"Осталось 21 секунда"_s);
     }
 
     void pressWithNothingToCheck()

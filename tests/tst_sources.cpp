@@ -104,6 +104,26 @@ private slots:
         QVERIFY(reg.asked.contains(u"known.com"_s) && reg.asked.contains(u"known.net"_s));
     }
 
+    // A zone that goes out in mid-run is said in the label at once, and the
+    // run's summary names it, a reason a line, with the names left undecided.
+    void aSourceGoingOutIsSaidAtOnce()
+    {
+        FakeSource reg(Role::Registry, twoZones(), *clock, [](const QString &name) {
+            return Answer{name == u"known.com"_s ? Kind::Taken : Kind::Free, {}}; // .net's proof fails
+        });
+        CheckSource::Info slowInfo = FakeSource::info(u"slow"_s, {u".org"_s});
+        FakeSource slow(Role::Registry, slowInfo, *clock, {});
+        run({&reg, &slow}, {u"a.net"_s, u"b.org"_s});
+        QVERIFY(engine->running()); // b.org waits for its answer
+        QVERIFY2(engine->label().contains(u"не прошёл самопроверку"_s), qPrintable(engine->label()));
+        QVERIFY(slow.answer({Kind::Taken, {}}));
+        QCOMPARE(desktop->messages.size(), 1);
+        const QStringList lines = desktop->messages.first().text.split(u'\n');
+        QCOMPARE(lines.first(), u"Подбор завершён: свободно 0, занято 1, с ошибкой 0, не решено 1."_s);
+        QVERIFY(lines.at(1).contains(u"known.net"_s));
+        QCOMPARE(lines.last(), u"Остались в «Вариантах»: a.net"_s);
+    }
+
     void aLapsedKnownNameGivesWayToTheNext()
     {
         CheckSource::Info info = twoZones();

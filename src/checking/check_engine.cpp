@@ -7,6 +7,7 @@
 #include "checking/time_left.h"
 #include "common/desktop.h"
 #include "common/name_list.h"
+#include "common/words.h"
 
 #include <QDateTime>
 #include <QItemSelectionModel>
@@ -147,8 +148,9 @@ void CheckEngine::start()
     m_tracks.clear();
     m_done.clear();
     m_summary.clear();
-    m_notice.clear();
+    m_notices.clear();
     m_runFree = m_runTaken = m_runFailed = 0;
+    m_runUndecided.clear();
     m_settledOne = false;
     for (CheckSource *source : std::as_const(m_sources)) {
         if (auto *dns = qobject_cast<DnsSource *>(source))
@@ -227,8 +229,17 @@ void CheckEngine::endOfRun()
     if (m_host && m_host->reportWanted())
         m_host->makeReport();
     if (!m_summary.isEmpty()) {
-        QStringList lines{u"Подбор завершён: свободно %1, занято %2, с ошибкой %3."_s.arg(m_runFree).arg(m_runTaken).arg(m_runFailed)};
+        // One line a reason, and the names the run could not decide.
+        QStringList lines{u"Подбор завершён: свободно %1, занято %2, с ошибкой %3, не решено %4."_s.arg(m_runFree)
+                              .arg(m_runTaken).arg(m_runFailed).arg(m_runUndecided.size())};
         lines += m_summary;
+        if (!m_runUndecided.isEmpty()) {
+            constexpr int kShown = 5;
+            QString names = m_runUndecided.mid(0, kShown).join(u", "_s);
+            if (m_runUndecided.size() > kShown)
+                names += u" и ещё "_s + Words::count(m_runUndecided.size() - kShown, u"имя"_s, u"имени"_s, u"имён"_s);
+            lines.append(u"Остались в «Вариантах»: "_s + names);
+        }
         DesktopServices::current().showInformation(u"Подбор доменных имён"_s, lines.join(u'\n'));
     }
 }
@@ -292,7 +303,7 @@ void CheckEngine::updateLabel()
     } else {
         text = TimeLeft::tickText(pending());
     }
-    setLabel(m_notice.isEmpty() ? text : m_notice + u". "_s + text);
+    setLabel(m_notices.isEmpty() ? text : m_notices.join(u". "_s) + u". "_s + text);
 }
 
 void CheckEngine::stepProgress()
@@ -435,6 +446,7 @@ void CheckEngine::settle(Track &found, const Decision &decision)
         evidence = evidence.isEmpty() ? decision.reason : decision.reason + u'\n' + evidence;
 
     if (decision.kind == Decision::Stays) {
+        m_runUndecided.append(name);
         candidates->setTip(name, evidence);
         emit nameSettled(name, std::nullopt, evidence, track.evidence);
         return;
@@ -495,11 +507,17 @@ void CheckEngine::sourceOut(CheckSource *source, const QString &reason)
 {
     if (!m_inRun)
         return;
-    m_summary.append(reason);
+    if (!m_summary.contains(reason))
+        m_summary.append(reason);
     emit notice(reason);
-    if (source->role() == Role::Page && m_run.mode == CheckSettings::PageAndRegistry && !pagesInService()) {
-        m_notice = pagesGoneNotice();
-        emit notice(m_notice);
+    // Said at once in the label, for the rest of the run: half the pace may
+    // be gone. That the pages are gone goes first.
+    if (!m_notices.contains(reason))
+        m_notices.append(reason);
+    if (source->role() == Role::Page && m_run.mode == CheckSettings::PageAndRegistry && !pagesInService()
+        && !m_notices.contains(pagesGoneNotice())) {
+        m_notices.prepend(pagesGoneNotice());
+        emit notice(pagesGoneNotice());
     }
     updateLabel();
 }

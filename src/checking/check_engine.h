@@ -162,7 +162,7 @@ private:
     int m_progressValue = 0;
     bool m_labelShown = false;
     QString m_label;
-    QString m_notice;        // shown in the label for the rest of the run
+    QStringList m_notices;   // shown in the label for the rest of the run
     QStringList m_summary;   // what went wrong in this run, for its end
     QString m_lastMarkup;
     bool m_inRun = false;
@@ -179,4 +179,5 @@ private:
     quint64 m_lastQuestion = 0;
     int m_pageTurn = 0;
     int m_runFree = 0, m_runTaken = 0, m_runFailed = 0;
+    QStringList m_runUndecided; // names the run left among the candidates
 };

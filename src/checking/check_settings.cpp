@@ -82,20 +82,6 @@ private:
     QString m_text;
 };
 
-// What a save cut short by a kill left beside the file: QSettings' and
-// QSaveFile's temporaries and lock. Only old ones go, never those of a save
-// another copy is making this very moment.
-void sweepLeftovers()
-{
-    const QFileInfo settings(CheckSettings::file());
-    const QRegularExpression leftover(u"^%1\\.(\\w{6}|lock)$"_s.arg(QRegularExpression::escape(settings.fileName())));
-    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-60);
-    const QFileInfoList entries = settings.dir().entryInfoList(QDir::Files | QDir::Hidden);
-    for (const QFileInfo &entry : entries)
-        if (leftover.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < old)
-            QFile::remove(entry.filePath());
-}
-
 } // namespace
 
 CheckSettingsNotifier &CheckSettingsNotifier::instance()
@@ -116,7 +102,7 @@ QString CheckSettings::file()
 
 CheckSettings CheckSettings::load()
 {
-    sweepLeftovers();
+    TextFile::sweepLeftovers(file());
     // Only read: a QSettings that writes nothing takes no lock.
     QSettings ini(file(), QSettings::IniFormat);
     CheckSettings settings;

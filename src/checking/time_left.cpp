@@ -1,5 +1,7 @@
 #include "checking/time_left.h"
 
+#include "common/words.h"
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -36,24 +38,37 @@ QString tickText(int candidates, const QLocale &locale)
     return tickTextForSeconds((candidates - 1) * 5, locale);
 }
 
+namespace {
+
+QString minutes(qint64 n)
+{
+    return u"Осталось "_s + Words::count(n, u"минута"_s, u"минуты"_s, u"минут"_s);
+}
+
+QString seconds(qint64 n)
+{
+    return u"Осталось "_s + Words::count(n, u"секунда"_s, u"секунды"_s, u"секунд"_s);
+}
+
+} // namespace
+
 QString startTextForSeconds(double exact)
 {
-    const qint64 seconds = qint64(std::ceil(exact));
-    const double minutes = seconds / 60.0;
+    const qint64 whole = qint64(std::ceil(exact));
     // Halves go to the even neighbour.
-    const double figure = std::nearbyint(minutes);
-    if (figure > 1)
-        return u"Осталось %1 минут"_s.arg(qint64(figure));
-    return u"Осталось %1 секунд"_s.arg(seconds);
+    const double figure = std::nearbyint(whole / 60.0);
+    return figure > 1 ? minutes(qint64(figure)) : seconds(whole);
 }
 
 QString tickTextForSeconds(double exact, const QLocale &locale)
 {
-    const qint64 seconds = qint64(std::ceil(exact));
-    const QString figure = locale.toString(seconds / 60.0, 'f', 2);
+    const qint64 whole = qint64(std::ceil(exact));
+    // Minutes as the user's numbers write them, with two decimals: a
+    // fraction takes "минуты". Seconds are whole.
+    const QString figure = locale.toString(whole / 60.0, 'f', 2);
     if (leadingNumber(figure) > 1)
-        return u"Осталось %1 минут"_s.arg(figure);
-    return u"Осталось %1 секунд"_s.arg(locale.toString(double(seconds), 'f', 2));
+        return u"Осталось %1 минуты"_s.arg(figure);
+    return seconds(whole);
 }
 
 } // namespace TimeLeft

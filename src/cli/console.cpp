@@ -99,7 +99,9 @@ void Console::show()
 
 void ConsoleDesktop::tell(const QString &title, const QString &text)
 {
-    QString line = title + u": "_s + text;
-    line.replace(u'\n', u' ');
-    m_console.err(line);
+    // A message of several lines (a run's summary: one reason a line) keeps them.
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    m_console.err(title + u": "_s + lines.value(0));
+    for (const QString &line : lines.mid(1))
+        m_console.err(u"  "_s + line);
 }

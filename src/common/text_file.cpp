@@ -3,7 +3,10 @@
 #include "common/cp1251.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -434,8 +437,20 @@ bool createEmpty(const QString &path, QString *error)
     return saveWhole(path, QByteArray(), error);
 }
 
+void sweepLeftovers(const QString &path)
+{
+    const QFileInfo file(path);
+    const QRegularExpression leftover(u"^%1\\.(\\w{6}|lock)$"_s.arg(QRegularExpression::escape(file.fileName())));
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList entries = file.dir().entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &entry : entries)
+        if (leftover.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < old)
+            QFile::remove(entry.filePath());
+}
+
 bool writePage(const QString &path, const QByteArray &page, QString *error)
 {
+    sweepLeftovers(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size()
         || file.write("\r\n", 2) != 2 || !file.commit()) {

@@ -122,7 +122,13 @@ bool createEmpty(const QString &path, QString *error);
 // Bytes as they stand, replacing the file in one step.
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error);
 
-// A page already in Windows-1251, followed by CR LF.
+// What a rewrite of `path` cut short by a kill left beside it (a save's
+// temporary, a lock): only old ones go, never those of a rewrite another
+// copy is making this very moment.
+void sweepLeftovers(const QString &path);
+
+// A page already in Windows-1251, followed by CR LF; what an earlier write
+// cut short left beside it goes first.
 bool writePage(const QString &path, const QByteArray &page, QString *error);
 
 QString readError(const QString &path, const QString &reason);
