@@ -10,6 +10,7 @@
 #include "lists/list_files.h"
 #include "selection/selection_window.h"
 #include "support/fake_desktop.h"
+#include "support/dns_server.h"
 #include "support/http_server.h"
 #include "support/program_folder.h"
 #include "wordbase/wordbase_files.h"
@@ -552,6 +553,23 @@ private slots:
         finish(shell, run);
         const QString err = QString::fromUtf8(run.err);
         QVERIFY2(err.contains(u"Прервано"_s) && err.contains(u"status 1"_s), qPrintable(err));
+    }
+
+    // Ctrl+C ends the command at once, even while the DNS holds its lookups.
+    void ctrlCDoesNotWaitForASilentDns()
+    {
+        TestDnsServer dns;
+        if (!dns.isListening())
+            QSKIP("a DNS server needs port 53, which only root may take");
+        dns.silent = true;
+        writeSettings("[check]\nsource=1\ndnsFirst=true\nresolver=" + dns.address().toLatin1() + "\n");
+        QProcess process;
+        start(process, binary(u"tarvelin_cli_child"_s), {u"a.com"_s, u"b.com"_s, u"c.com"_s}, environment(), {});
+        QTRY_VERIFY_WITH_TIMEOUT(dns.questions >= 3, 10000);
+        interrupt(process);
+        // Its lookups wait seconds yet for a resolver that says nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 1500);
+        QCOMPARE(process.exitCode(), 1);
     }
 
     // Two commands at once, on one registry host: one pace between them.

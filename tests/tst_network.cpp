@@ -165,6 +165,42 @@ private slots:
         QCOMPARE(arrived.size(), 1);
     }
 
+    // What came over https stays on https: a redirect to plain http on the
+    // same host is no answer, one within https is followed.
+    void anHttpsPageNeverLeadsToHttp()
+    {
+        TestHttpServer::trustTestCertificate();
+        TestHttpServer plain([](const QByteArray &) {
+            TestHttpServer::Answer a;
+            a.body = u"<h1>a.ru</h1><p>Доменное имя свободно</p>"_s.toUtf8();
+            return a;
+        });
+        const QByteArray insecure = plain.base();
+        TestHttpServer secure([insecure](const QByteArray &path) {
+            TestHttpServer::Answer a;
+            if (path.startsWith("/down")) {
+                a.status = 302;
+                a.extraHeaders = "Location: " + insecure + "/page\r\n";
+            } else if (path.startsWith("/within")) {
+                a.status = 302;
+                a.extraHeaders = "Location: /page\r\n";
+            } else {
+                a.body = u"<h1>a.ru</h1><p>Доменное имя свободно</p>"_s.toUtf8();
+            }
+            return a;
+        }, TestHttpServer::Tls);
+        for (const auto &[path, whole] : {std::pair{"/within", true}, std::pair{"/down", false}}) {
+            NetworkBrowser browser;
+            QSignalSpy arrived(&browser, &Browser::navigateComplete);
+            browser.navigate(QString::fromLatin1(secure.base() + path));
+            QVERIFY(arrived.wait(10000));
+            QCOMPARE(browser.page().delivery == Delivery::Whole, whole);
+            if (!whole)
+                QCOMPARE(browser.page().reason, u"перенаправление на незащищённый адрес"_s);
+        }
+        QCOMPARE(plain.requests, 0);
+    }
+
     void deliveries_data()
     {
         QTest::addColumn<QString>("path");

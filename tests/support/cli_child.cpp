@@ -4,7 +4,9 @@
 // the environment: TARVELIN_TEST_FOLDER (the program folder),
 // TARVELIN_TEST_PAGES (the base of two registrar rows), TARVELIN_TEST_RDAP
 // (the RDAP base of every zone that has one), TARVELIN_TEST_WHOIS (a WHOIS
-// port on 127.0.0.1).
+// port on 127.0.0.1). The DNS is asked as the settings say, the test's
+// resolver among them.
+#include "checking/dns_source.h"
 #include "checking/network_browser.h"
 #include "checking/page_source.h"
 #include "checking/registrar_table.h"
@@ -32,8 +34,8 @@ int main(int argc, char *argv[])
     const int status = CheckCommand::run(
         QCoreApplication::arguments().mid(1),
         [&](Clock &clock, QObject *parent) {
-            QList<CheckSource *> sources =
-                PageSource::forTable(table, [] { return new NetworkBrowser; }, clock, parent);
+            QList<CheckSource *> sources{new DnsSource(clock, parent)};
+            sources += PageSource::forTable(table, [] { return new NetworkBrowser; }, clock, parent);
             Registries::RdapTable bases;
             for (const QString &zone : {u".com"_s, u".net"_s, u".org"_s, u".info"_s, u".biz"_s})
                 bases.insert(zone, rdap + u'/');

@@ -4,6 +4,11 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -11,8 +16,14 @@
 #include <functional>
 #include <memory>
 
+#ifndef TARVELIN_TEST_DATA
+#define TARVELIN_TEST_DATA "tests/data"
+#endif
+
 // A small HTTP server on 127.0.0.1 for tests: each path gets a canned
-// answer, sent at once, after a delay, or never.
+// answer, sent at once, after a delay, or never. Made with `Tls`, it speaks
+// HTTPS with the tests' own certificate, which trustTestCertificate() makes
+// every client of the test process trust.
 class TestHttpServer : public QObject
 {
 public:
@@ -31,21 +42,51 @@ public:
     };
     using Handler = std::function<Answer(const QByteArray &pathAndQuery)>;
 
-    explicit TestHttpServer(Handler handler)
+    enum Scheme { Plain, Tls };
+
+    explicit TestHttpServer(Handler handler, Scheme scheme = Plain)
         : m_handler(std::move(handler))
+        , m_scheme(scheme)
     {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
+        if (scheme == Tls) {
+            auto *server = new QSslServer(this);
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.setLocalCertificate(certificate());
+            QFile key(QStringLiteral(TARVELIN_TEST_DATA "/tls/localhost.key"));
+            key.open(QIODevice::ReadOnly);
+            tls.setPrivateKey(QSslKey(&key, QSsl::Rsa));
+            server->setSslConfiguration(tls);
+            m_server = server;
+        } else {
+            m_server = new QTcpServer(this);
+        }
+        m_server->listen(QHostAddress::LocalHost);
+        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *socket = m_server->nextPendingConnection())
                 serve(socket);
         });
     }
 
+    static QSslCertificate certificate()
+    {
+        QFile file(QStringLiteral(TARVELIN_TEST_DATA "/tls/localhost.crt"));
+        file.open(QIODevice::ReadOnly);
+        return QSslCertificate(&file);
+    }
+    // Clients made from now on trust the tests' own certificate.
+    static void trustTestCertificate()
+    {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.addCaCertificate(certificate());
+        QSslConfiguration::setDefaultConfiguration(config);
+    }
+
     QByteArray base() const
     {
-        return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort());
+        return (m_scheme == Tls ? "https" : "http") + QByteArray("://127.0.0.1:")
+               + QByteArray::number(m_server->serverPort());
     }
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_server->serverPort(); }
     int requests = 0;
     QByteArray lastRequest; // the head of the last request, for its headers
 
@@ -126,6 +167,7 @@ private:
         });
     }
 
-    QTcpServer m_server;
+    QTcpServer *m_server = nullptr;
     Handler m_handler;
+    Scheme m_scheme;
 };
