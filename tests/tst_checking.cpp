@@ -1,5 +1,6 @@
 #include "checking/check_engine.h"
 #include "checking/registrar_table.h"
+#include "checking/run_journal.h"
 #include "checking/time_left.h"
 #include "common/name_list_view.h"
 #include "common/text_field.h"
@@ -172,6 +173,21 @@ private slots:
         QVERIFY(lines[1].contains(u"страница: «свободно»"_s));        // and what
         QVERIFY(lines[1].contains(QDate::currentDate().toString(u"yyyy-MM-dd"_s)));
         QVERIFY(lines[2].startsWith(u"a.ru;Занято;"_s));
+
+        // The command line runs twice meanwhile: the window's names keep
+        // what their own run said of them.
+        for (int run = 0; run < 2; ++run) {
+            RunJournal command(Paths::journalFile(), QString::fromUtf16(RunJournal::kCommand));
+            RunJournal::State other;
+            other.candidates = {u"b.ru"_s};
+            command.begin(other);
+            command.verdict({u"b.ru"_s, Classification::Outcome::Taken, 0, -1, 0, u"другой подбор"_s, 1, u"x"_s, false, 0});
+            command.finish();
+        }
+        w->mnuCsv->trigger();
+        QVERIFY(file.seek(0));
+        const QString again = QString::fromUtf8(file.readAll().mid(3));
+        QVERIFY2(again.contains(u";r1;"_s) && !again.contains(u"другой подбор"_s), qPrintable(again));
     }
 
     void filesDroppedOnTheListAreImported()

@@ -10,6 +10,7 @@
 #include "wordbase/wordbase_files.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -248,6 +249,25 @@ private slots:
         QCOMPARE(text, u"Имя;Статус;Рейтинг;Проверено;Источник;Причина\r\n"
                        u"a.ru;Свободно;3;2026-12-12 10:00:00;WHOIS whois.tcinet.ru (ru, su);\"реестр; ок\"\r\n"
                        u"\"b\"\"q.ru\";Занято;-1;;;две\\x0d\\x0aстроки\r\n"_s);
+    }
+
+    // A page write cut short by a kill leaves its temporary beside the page;
+    // the next write sweeps an old one, never one a write is making now.
+    void aKilledPageWriteLeavesNothingForLong()
+    {
+        QDir().mkpath(folder->filePath(u"temp"_s));
+        const QString page = Paths::reportPageFile();
+        const QString old = page + u".Ab3xYz"_s;
+        const QString fresh = page + u".Qw9rTy"_s;
+        for (const QString &path : {old, fresh})
+            writeBytes(path, "<html>half a page");
+        QFile aged(old);
+        QVERIFY(aged.open(QIODevice::ReadWrite));
+        QVERIFY(aged.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        aged.close();
+        QVERIFY(TextFile::writePage(page, "<html></html>", nullptr));
+        QVERIFY(!QFile::exists(old));
+        QVERIFY(QFile::exists(fresh));
     }
 
     // Text from outside, as the CSV and a terminal get it: no formula, no

@@ -174,6 +174,9 @@ void CheckEngine::start()
     if (m_journal) {
         m_journal->begin(state());
         m_journal->hold(referencedRuns());
+        for (qint64 started : m_journal->dropped())
+            m_notices.append(u"Прерванный подбор от %1 никто не продолжил за 30 дней: он удалён из журнала"_s.arg(
+                QDateTime::fromMSecsSinceEpoch(started).toString(u"dd.MM.yyyy"_s)));
     } else {
         m_startState = state();
     }
