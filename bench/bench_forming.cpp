@@ -1,6 +1,6 @@
 // Forming and the duplicate pass on a full candidate list, and the candidate
 // list widget taking 32,767 entries at once and losing one.
-#include "common/name_list_view.h"
+#include "ui/name_list_view.h"
 #include "selection/forming.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Word files and name lists of 32,767 entries in and out of the windows.
-#include "common/name_list_view.h"
+#include "ui/name_list_view.h"
 #include "lists/list_files.h"
 #include "common/paths.h"
 #include "common/text_file.h"

@@ -1,7 +1,7 @@
-#include "common/desktop_qt.h"
-#include "common/notices_dbus.h"
+#include "ui/desktop_qt.h"
+#include "ui/notices_dbus.h"
 #include "common/paths.h"
-#include "common/qt_russian.h"
+#include "ui/qt_russian.h"
 #include "shell/main_window.h"
 
 #include <QApplication>

@@ -17,14 +17,20 @@ for f in bin/tarvelin bin/tarvelin-check share/tarvelin/baze/list.txt share/tarv
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 # The report viewer and the module windows are modules of their own, found
-# from the program's folder; the program itself starts without the web
-# engine, the network or the database.
-for module in tarvelin-viewer.so tarvelin-windows.so; do
+# from the program's folder beside the library they share with it; the
+# program itself starts without the web engine, the network or the database,
+# and exports nothing for a module to bind to.
+for module in libtarvelin-shell.so tarvelin-viewer.so tarvelin-windows.so; do
   [ -n "$(find "$prefix/lib" -name $module)" ] || { echo "missing after install: $module"; exit 1; }
 done
 if readelf -d "$prefix/bin/tarvelin" | grep -E -q 'WebEngine|Qt6Network|Qt6Sql'; then
   echo "the program links the web engine, the network or the database"; exit 1
 fi
+if readelf --dyn-syms -W "$prefix/bin/tarvelin" | awk '$7 != "UND" && $5 == "GLOBAL" && $8 !~ /^_(end|edata|_bss_start)$/' | grep -q .; then
+  echo "the program exports symbols of its own"; exit 1
+fi
+# The installed program finds its library and modules where they were put.
+ldd "$prefix/bin/tarvelin" | grep -q "libtarvelin-shell.so => $prefix/" || { echo "the program does not find its library"; exit 1; }
 grep -q '^Name\[ru\]=' "$prefix/share/applications/$id.desktop"
 grep -q '^Comment\[ru\]=' "$prefix/share/applications/$id.desktop"
 grep -q '^Categories=Network;Utility;$' "$prefix/share/applications/$id.desktop"

@@ -5,7 +5,7 @@
 #include "cli/environment_proxies.h"
 #include "common/cp1251.h"
 #include "common/paths.h"
-#include "common/name_list_view.h"
+#include "ui/name_list_view.h"
 #include "common/workspace.h"
 #include "lists/list_files.h"
 #include "selection/selection_window.h"

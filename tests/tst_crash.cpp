@@ -1,7 +1,7 @@
 // A check run killed outright in mid-run: after a restart every verdict given
 // before the kill is back, and no name is lost or doubled.
 #include "checking/registrar_table.h"
-#include "common/name_list_view.h"
+#include "ui/name_list_view.h"
 #include "shell/picture_button.h"
 #include "support/fake_browser.h"
 #include "selection/selection_window.h"

@@ -2,7 +2,7 @@
 #include "checking/network_browser.h"
 #include "checking/registrar_table.h"
 #include "common/cp1251.h"
-#include "common/name_list_view.h"
+#include "ui/name_list_view.h"
 #include "selection/selection_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"

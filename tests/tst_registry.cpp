@@ -9,7 +9,7 @@
 #include "checking/registries.h"
 #include "checking/registrar_table.h"
 #include "checking/registry_source.h"
-#include "common/name_list_view.h"
+#include "ui/name_list_view.h"
 #include "common/paths.h"
 #include "selection/selection_window.h"
 #include "shell/main_window.h"

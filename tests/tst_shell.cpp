@@ -1,6 +1,6 @@
 #include "common/constants.h"
-#include "common/desktop_qt.h"
-#include "common/qt_russian.h"
+#include "ui/desktop_qt.h"
+#include "ui/qt_russian.h"
 #include "report/report_window.h"
 #include "selection/selection_window.h"
 #include "shell/about_window.h"
@@ -21,7 +21,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QProcess>
-#include <QResource>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QTest>
@@ -84,15 +84,19 @@ private slots:
         QVERIFY(!window.Label1->font().bold());
     }
 
-    void theButtonFacesAreKeptAsPainted()
+    // The faces are pictures in the program's resources, the same pixel for
+    // pixel as the faces the program showed when they were painted at build
+    // time (captured then and kept with the tests).
+    void theButtonFacesAreThePicturesTheyWere()
     {
-        // Painted when the program was built, shown as they are painted now.
         for (Artwork::Module module : {Artwork::Module::Selection, Artwork::Module::Appraisal, Artwork::Module::WordBase}) {
             for (bool hovered : {false, true}) {
                 const int number = Artwork::faceNumber(module, hovered);
-                QVERIFY2(QResource(u":/faces/%1.argb"_s.arg(number)).isValid(), "the face is painted at every start");
-                QCOMPARE(Artwork::moduleFace(module, hovered).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                         Artwork::paintModuleFace(module, hovered));
+                const QImage reference(QStringLiteral(TARVELIN_TEST_DATA "/faces/%1.png").arg(number));
+                QVERIFY(!reference.isNull());
+                const QImage shown = Artwork::moduleFace(module, hovered).toImage();
+                QCOMPARE(shown.size(), Artwork::kFaceSize);
+                QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), reference.convertToFormat(QImage::Format_ARGB32));
             }
         }
     }
@@ -108,6 +112,49 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
                  u"no network at start|frmPodbor|frmOtsen|frmBaze|frmNastroiki||network now"_s);
+    }
+
+    // A module that is not this build's own is refused with the reason in
+    // words, before any of its code runs, and the program goes on.
+    void aModuleThatDoesNotFitIsRefused_data()
+    {
+        QTest::addColumn<QString>("module"); // what stands in the module's place
+        QTest::addColumn<QString>("reason");
+        const QString bin = QCoreApplication::applicationDirPath();
+        QTest::newRow("cut short") << u"cut"_s << u"модуль повреждён или неполон"_s;
+        QTest::newRow("another version") << bin + u"/tarvelin-windows-other.so"_s << u"модуль другой версии"_s;
+        QTest::newRow("another library") << bin + u"/tarvelin-viewer.so"_s << u"это не модуль окон программы"_s;
+        QTest::newRow("no library at all") << u"text"_s << u"модуль повреждён или неполон"_s;
+    }
+    void aModuleThatDoesNotFitIsRefused()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, reason);
+        const QString bin = QCoreApplication::applicationDirPath();
+        QTemporaryDir place;
+        QVERIFY(QFile::copy(bin + u"/tarvelin_windows_child"_s, place.filePath(u"child"_s)));
+        QFile::setPermissions(place.filePath(u"child"_s), QFile::ReadOwner | QFile::ExeOwner);
+        const QString target = place.filePath(u"tarvelin-windows.so"_s);
+        if (module == u"cut"_s) {
+            QFile real(bin + u"/tarvelin-windows.so"_s);
+            QVERIFY(real.open(QIODevice::ReadOnly));
+            QFile out(target);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(real.read(real.size() / 2));
+        } else if (module == u"text"_s) {
+            QFile out(target);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("not a library at all\n");
+        } else {
+            QVERIFY(QFile::copy(module, target));
+        }
+        QProcess child;
+        child.start(place.filePath(u"child"_s), {folder.path()});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        const QString told = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        QVERIFY2(told.startsWith(u"no network at start|-|-|-|-|"_s), qPrintable(told));
+        QVERIFY2(told.contains(u"Не удалось загрузить окна программы (tarvelin-windows.so): "_s + reason), qPrintable(told));
     }
 
     void informationLabelFollowsTheRightEdge()

@@ -1,6 +1,6 @@
 #include "appraisal/appraisal_window.h"
 #include "common/cp1251.h"
-#include "common/name_list_view.h"
+#include "ui/name_list_view.h"
 #include "common/paths.h"
 #include "report/gauge.h"
 #include "report/report_viewer.h"

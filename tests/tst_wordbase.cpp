@@ -1,5 +1,5 @@
 #include "common/cp1251.h"
-#include "common/name_list_view.h"
+#include "ui/name_list_view.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "selection/selection_window.h"

@@ -1,9 +1,9 @@
 // Opens the program's windows with a little data in them and saves a picture
 // of the whole screen after each step, for a look at how they come out.
 // Run under a virtual X server: xvfb-run -s "-screen 0 1280x900x24" screenshots DIR
-#include "common/desktop_qt.h"
-#include "common/qt_russian.h"
-#include "common/name_list_view.h"
+#include "ui/desktop_qt.h"
+#include "ui/qt_russian.h"
+#include "ui/name_list_view.h"
 #include "checking/check_engine.h"
 #include "checking/registrar_table.h"
 #include "support/fake_browser.h"

@@ -493,12 +493,6 @@ void HeldFramePages::requestStarted(QWebEngineUrlRequestJob *job)
     job->reply(page ? QByteArrayLiteral("text/html") : type.name().toLatin1(), body);
 }
 
-// What the program calls when it has loaded this module.
-extern "C" Q_DECL_EXPORT ReportWindow *tarvelin_make_report_viewer()
-{
-    return new ReportViewer;
-}
-
 ReportViewer::ReportViewer(QWidget *parent)
     : ReportWindow(parent)
 {

@@ -23,11 +23,13 @@ void dropShareContext()
     g_shareContext = nullptr;
 }
 
-// The web engine draws through a graphics context shared with the
-// application's. Set up at start-up it costs every start; a module loaded
-// later finds none and falls back to drawing in software. So the shared
-// context is made here, as the web engine would make it, just before the
-// module loads.
+// The one place the program reaches past Qt's public interface. The web
+// engine draws through a graphics context shared with the application's,
+// which Qt makes at start-up only when asked to before the application
+// exists (Qt::AA_ShareOpenGLContexts). Asked for there, it would cost every
+// start; a viewer loaded later would find none and draw in software, slowly.
+// So the shared context is made here, as Qt would have made it, just before
+// the viewer's module loads: Qt has no public call for that.
 void shareGraphicsContext()
 {
     if (qt_gl_global_share_context())
@@ -42,23 +44,34 @@ void shareGraphicsContext()
     qAddPostRoutine(dropShareContext);
 }
 
+ReportViewerMaker *&maker()
+{
+    static ReportViewerMaker *made = nullptr;
+    return made;
+}
+
 } // namespace
+
+void ReportViewerMaker::link(ReportViewerMaker *linked)
+{
+    maker() = linked;
+}
 
 ReportWindow *ReportWindow::create(QString *error)
 {
-    static MakeReportViewer *make = nullptr;
-    if (!make) {
+    if (!maker()) {
         const QString file = QString::fromUtf8(TARVELIN_VIEWER_FILE);
         shareGraphicsContext();
-        QString reasons;
-        make = reinterpret_cast<MakeReportViewer *>(Modules::entry(file, kMakeReportViewer, &reasons));
-        if (!make) {
+        QString why;
+        QObject *module = Modules::load(file, QString::fromLatin1(TARVELIN_VIEWER_IID), u"модуль программы отчёта"_s, &why);
+        maker() = qobject_cast<ReportViewerMaker *>(module);
+        if (!maker()) {
             if (error)
-                *error = u"Не удалось загрузить программу отчёта (%1).%2"_s.arg(file, reasons);
+                *error = u"Не удалось загрузить программу отчёта (%1): %2."_s.arg(file, module ? u"модуль другой версии"_s : why);
             return nullptr;
         }
     }
-    return make();
+    return maker()->make();
 }
 
 #include "moc_report_window.cpp"

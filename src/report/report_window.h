@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tarvelin_version.h"
+
 #include <QMainWindow>
 
 // What the rest of the program knows of the report viewer: a top-level window
@@ -15,11 +17,21 @@ public:
     // Shows a page file (the report page, as a rule).
     virtual void showPage(const QString &path) = 0;
 
-    // A new viewer, its module loaded on first use; nullptr when the module
-    // can't be loaded, with the reason in `error`.
+    // A new viewer, its module loaded on first use (or linked into the
+    // program, as some tests are); nullptr when the module can't be loaded,
+    // with the reason in `error`.
     static ReportWindow *create(QString *error);
 };
 
-// The module's one entry point: makes a viewer.
-extern "C" using MakeReportViewer = ReportWindow *();
-inline constexpr char kMakeReportViewer[] = "tarvelin_make_report_viewer";
+// What the viewer's module offers: viewers.
+class ReportViewerMaker
+{
+public:
+    virtual ~ReportViewerMaker() = default;
+    virtual ReportWindow *make() = 0;
+
+    // The viewer linked into this program: no module is loaded.
+    static void link(ReportViewerMaker *maker);
+};
+
+Q_DECLARE_INTERFACE(ReportViewerMaker, TARVELIN_VIEWER_IID)

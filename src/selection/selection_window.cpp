@@ -12,7 +12,6 @@
 #include "common/paths.h"
 #include "lists/list_files.h"
 #include "wordbase/wordbase_files.h"
-#include "wordbase/wordbase_window.h"
 #include "common/text_file.h"
 #include "common/words.h"
 #include "report/rating.h"
@@ -21,8 +20,9 @@
 #include <QDateTime>
 #include <QDir>
 #include "common/name_list.h"
-#include "common/name_list_view.h"
-#include "common/text_field.h"
+#include "ui/category_box.h"
+#include "ui/name_list_view.h"
+#include "ui/text_field.h"
 #include "selection/forming.h"
 #include "common/workspace.h"
 #include "shell/child_window.h"
@@ -632,7 +632,7 @@ void SelectionWindow::watcherTick()
         const TextFile::Read read = WordBase::categories();
         if (!read.ok)
             DesktopServices::current().showError(u"База слов"_s, read.error);
-        WordBaseWindow::fillCategories(Combo2, read.entries);
+        CategoryBox::fill(Combo2, read.entries);
     }
     if (!Frame3->isHidden() && !baseMethod) {
         Frame3->hide();
@@ -648,7 +648,7 @@ void SelectionWindow::refreshBaseChoice()
     if (Frame3->isHidden())
         return;
     const QString chosen = Combo2->currentText();
-    WordBaseWindow::fillCategories(Combo2, WordBase::categories().entries);
+    CategoryBox::fill(Combo2, WordBase::categories().entries);
     Combo2->setCurrentIndex(chosen.isEmpty() ? -1 : Combo2->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 

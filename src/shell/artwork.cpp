@@ -4,7 +4,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QResource>
 
 #include <array>
 #include <cmath>
@@ -112,17 +111,15 @@ QBrush topStrip()
     return QBrush(g);
 }
 
+int faceNumber(Module module, bool hovered)
+{
+    return int(module) * 2 + (hovered ? 1 : 0);
+}
+
 QPixmap moduleFace(Module module, bool hovered)
 {
-    // Painted when the program is built (see paintModuleFace), kept in the
-    // program as they are in memory: nothing to paint or unpack at start,
-    // nor the bold face of the font to load.
-    const QResource kept(u":/faces/%1.argb"_s.arg(faceNumber(module, hovered)));
-    const QByteArray bytes = kept.uncompressedData();
-    if (bytes.size() != qsizetype(kFaceSize.width()) * kFaceSize.height() * 4)
-        return QPixmap::fromImage(paintModuleFace(module, hovered));
-    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(bytes.constData()), kFaceSize.width(),
-                                     kFaceSize.height(), QImage::Format_ARGB32_Premultiplied));
+    // Pictures in the program's resources, drawn once by tools/faces.
+    return QPixmap(u":/faces/%1.png"_s.arg(faceNumber(module, hovered)));
 }
 
 QPixmap windowBackground()

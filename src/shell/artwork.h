@@ -17,8 +17,7 @@ QPixmap workspace(QSize covering);
 QBrush topStrip();                // the main window's top strip, 113 pixels tall
 QPixmap moduleFace(Module module, bool hovered); // 137 x 112 button faces
 inline constexpr QSize kFaceSize(137, 112);
-// A button face as it is painted, and its number among the faces.
-QImage paintModuleFace(Module module, bool hovered);
+// A face's number among the faces: its file is resources/faces/<number>.png.
 int faceNumber(Module module, bool hovered);
 QPixmap windowBackground();       // 1280 x 1024, behind the module windows' controls
 QPixmap aboutBackground();        // 688 x 173

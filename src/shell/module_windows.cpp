@@ -1,35 +1,34 @@
-// The module windows as their module hands them to the main window.
 #include "shell/module_windows.h"
 
-#include "appraisal/appraisal_window.h"
-#include "common/name_list_view.h"
-#include "selection/selection_window.h"
-#include "shell/settings_window.h"
-#include "wordbase/wordbase_window.h"
+#include "shell/modules.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-class Windows final : public ModuleWindows
+ModuleWindows *&windows()
 {
-public:
-    SelectionWindow *makeSelection(Workspace *workspace) override { return new SelectionWindow(workspace); }
-    AppraisalWindow *makeAppraisal(Workspace *workspace) override { return new AppraisalWindow(workspace); }
-    WordBaseWindow *makeWordBase() override { return new WordBaseWindow; }
-    SettingsWindow *makeSettings() override { return new SettingsWindow; }
-
-    void appendNames(AppraisalWindow *appraisal, const QStringList &names) override
-    {
-        appraisal->appendNames(names);
-    }
-    QStringList baseWords(const WordBaseWindow *editor) override { return editor->List1->names(); }
-    bool loadWords(WordBaseWindow *editor, int category) override { return editor->loadWords(category); }
-    void selectLastWord(WordBaseWindow *editor) override { editor->List1->selectLast(); }
-};
+    static ModuleWindows *made = nullptr;
+    return made;
+}
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT ModuleWindows *tarvelin_module_windows()
+void ModuleWindows::link(ModuleWindows *linked)
 {
-    static Windows windows;
-    return &windows;
+    windows() = linked;
+}
+
+ModuleWindows *ModuleWindows::get(QString *error)
+{
+    if (windows())
+        return windows();
+    const QString file = QString::fromUtf8(TARVELIN_WINDOWS_FILE);
+    QString why;
+    QObject *module = Modules::load(file, QString::fromLatin1(TARVELIN_WINDOWS_IID), u"модуль окон программы"_s, &why);
+    if (ModuleWindows *loaded = qobject_cast<ModuleWindows *>(module))
+        return windows() = loaded;
+    if (error)
+        *error = u"Не удалось загрузить окна программы (%1): %2."_s.arg(file, module ? u"модуль другой версии"_s : why);
+    return nullptr;
 }

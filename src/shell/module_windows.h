@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tarvelin_version.h"
+
+#include <QObject>
 #include <QStringList>
 
 class AppraisalWindow;
@@ -32,8 +35,8 @@ public:
     // the program, as the tests are); nullptr when the module can't be
     // loaded, with the reason in `error`.
     static ModuleWindows *get(QString *error);
+    // The module windows linked into this program: no module is loaded.
+    static void link(ModuleWindows *windows);
 };
 
-// The module's one entry point.
-extern "C" using MakeModuleWindows = ModuleWindows *();
-inline constexpr char kMakeModuleWindows[] = "tarvelin_module_windows";
+Q_DECLARE_INTERFACE(ModuleWindows, TARVELIN_WINDOWS_IID)

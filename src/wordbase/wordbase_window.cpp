@@ -1,12 +1,13 @@
 #include "wordbase/wordbase_window.h"
 
 #include "common/words.h"
+#include "ui/category_box.h"
 
 #include "common/twips.h"
 
 #include "common/desktop.h"
 #include "common/name_list.h"
-#include "common/name_list_view.h"
+#include "ui/name_list_view.h"
 #include "shell/child_window.h"
 #include "shell/picture_button.h"
 #include "wordbase/wordbase_files.h"
@@ -110,17 +111,6 @@ WordBaseWindow::WordBaseWindow(QWidget *parent)
     loadCategories();
 }
 
-void WordBaseWindow::fillCategories(QComboBox *box, const QStringList &entries)
-{
-    // Each item carries its place in the list file, which names its word
-    // file; a blank place is not shown but keeps its number.
-    box->clear();
-    for (int i = 0; i < entries.size(); ++i)
-        if (!entries.at(i).isEmpty())
-            box->addItem(entries.at(i), i);
-    box->setCurrentIndex(-1);
-}
-
 QList<QAction *> WordBaseWindow::menuBarActions() const
 {
     return m_menuBar;
@@ -135,7 +125,7 @@ void WordBaseWindow::loadCategories()
         tell(read.error);
         return;
     }
-    fillCategories(Combo1, read.entries);
+    CategoryBox::fill(Combo1, read.entries);
     NameList::tellLeftOut(kTitle, read.leftOut);
 }
 

@@ -38,10 +38,6 @@ public:
     // "её 1 слово", "её 3 слова", "её 5 слов".
     static QString wordCount(int count);
 
-    // Lists the categories of the word base in a box, each item's data its
-    // number (its place in the list file), nothing selected.
-    static void fillCategories(QComboBox *box, const QStringList &entries);
-
     QLabel *Label1;
     QLabel *Label2;
     QLabel *Label3;

@@ -4,7 +4,7 @@
 // Usage: tarvelin_run_child PROGRAM_FOLDER SERVER_BASE NAME...
 #include "checking/check_engine.h"
 #include "checking/registrar_table.h"
-#include "common/name_list_view.h"
+#include "ui/name_list_view.h"
 #include "common/paths.h"
 #include "selection/selection_window.h"
 #include "shell/main_window.h"

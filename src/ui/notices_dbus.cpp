@@ -1,4 +1,4 @@
-#include "common/notices_dbus.h"
+#include "ui/notices_dbus.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

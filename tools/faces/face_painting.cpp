@@ -1,4 +1,4 @@
-#include "shell/artwork.h"
+#include "tools/faces/face_painting.h"
 
 #include <QFont>
 #include <QImage>
@@ -70,11 +70,6 @@ void drawBook(QPainter &p, QRectF box)
 }
 
 } // namespace
-
-int faceNumber(Module module, bool hovered)
-{
-    return int(module) * 2 + int(hovered);
-}
 
 QImage paintModuleFace(Module module, bool hovered)
 {

@@ -1,4 +1,4 @@
-#include "common/desktop_qt.h"
+#include "ui/desktop_qt.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "common/name_list_view.h"
+#include "ui/name_list_view.h"
 
 #include "common/name_list_model.h"
 

@@ -1,0 +1,13 @@
+// Linked into a program (some tests, the benchmarks), the report viewer
+// needs no module.
+#include "report/viewer_made.h"
+
+namespace {
+
+const bool linked = [] {
+    static ViewerMade viewers;
+    ReportViewerMaker::link(&viewers);
+    return true;
+}();
+
+} // namespace

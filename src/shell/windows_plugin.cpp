@@ -1,0 +1,10 @@
+// The module windows' module: what QPluginLoader finds in it.
+#include "shell/windows_made.h"
+
+class WindowsPlugin final : public WindowsMade
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID TARVELIN_WINDOWS_IID)
+};
+
+#include "windows_plugin.moc"
