@@ -6,6 +6,7 @@
 #include "common/text_file.h"
 #include "report/gauge.h"
 #include "report/report_page.h"
+#include "report/page_guard.h"
 #include "report/report_viewer.h"
 
 #include <QApplication>

@@ -105,6 +105,7 @@ class TestEngine : public QObject
     {
         delete engine;
         engine = new CheckEngine(*clock);
+        tellUser(*engine);
     }
     // A registrar page row on a fake browser of its own.
     PageSource *page(int n, FakeBrowser **browser, const QString &knownTaken = {})

@@ -71,6 +71,7 @@ private slots:
         desktop = new FakeDesktop;
         clock = new FakeClock;
         engine = new CheckEngine(*clock);
+        tellUser(*engine);
     }
     void cleanup()
     {

@@ -3,6 +3,7 @@
 #include "ui/name_list_view.h"
 #include "common/paths.h"
 #include "report/gauge.h"
+#include "report/page_guard.h"
 #include "report/report_viewer.h"
 #include "selection/selection_window.h"
 #include "shell/main_window.h"

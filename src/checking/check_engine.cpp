@@ -4,8 +4,6 @@
 #include "checking/dns_source.h"
 #include "checking/domain_name.h"
 #include "checking/page_source.h"
-#include "checking/time_left.h"
-#include "common/desktop.h"
 #include "common/name_list.h"
 #include "common/words.h"
 
@@ -34,49 +32,17 @@ Role roleOf(Step step)
 CheckEngine::CheckEngine(Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
-    , m_caption(idleCaption())
 {
     // Whatever the user does to the lists during a run goes to the journal.
     connect(&m_lists, &RunLists::editedByUser, this, &CheckEngine::listsEdited);
+    connect(&m_status, &RunStatus::captionChanged, this, &CheckEngine::captionChanged);
+    connect(&m_status, &RunStatus::progressChanged, this, &CheckEngine::progressChanged);
+    connect(&m_status, &RunStatus::labelChanged, this, &CheckEngine::labelChanged);
 }
 
 CheckEngine::~CheckEngine()
 {
     abortAll();
-}
-
-QString CheckEngine::idleCaption() { return u"Подбор"_s; }
-QString CheckEngine::runningCaption() { return u"Остановить подбор"_s; }
-
-QString CheckEngine::pagesGoneNotice()
-{
-    return u"Страницы регистраторов не отвечают: проверка по реестрам"_s;
-}
-
-void CheckEngine::setJournal(RunJournal *journal)
-{
-    m_journal = journal;
-    if (!m_inRun || !m_journal || m_journal->hasOpenRun())
-        return;
-    // Given during a run: the run as it started, then every verdict since,
-    // so taking it up later misses nothing.
-    if (m_startState) {
-        m_journal->begin(*m_startState);
-        for (const RunJournal::Verdict &v : std::as_const(m_unjournalled)) {
-            m_journal->verdict(v);
-            model(listOf(v.outcome))->setFiledBy(v.name, m_journal->run());
-        }
-    } else {
-        m_journal->begin(state());
-    }
-    m_startState.reset();
-    m_unjournalled.clear();
-    m_journal->hold(referencedRuns());
-}
-
-CheckEngine::List CheckEngine::listOf(Outcome outcome)
-{
-    return outcome == Outcome::Taken ? List::Taken : outcome == Outcome::Free ? List::Free : List::Failed;
 }
 
 void CheckEngine::setSources(const QList<CheckSource *> &sources)
@@ -102,33 +68,12 @@ void CheckEngine::setSources(const QList<CheckSource *> &sources)
     }
 }
 
-void CheckEngine::setCaption(const QString &caption)
-{
-    if (m_caption == caption)
-        return;
-    m_caption = caption;
-    emit captionChanged(caption);
-}
-
-void CheckEngine::setLabel(const QString &text)
-{
-    m_label = text;
-    emit labelChanged();
-}
-
-void CheckEngine::showProgress(bool shown)
-{
-    m_progressShown = shown;
-    m_labelShown = shown;
-    emit progressChanged();
-    emit labelChanged();
-}
-
 void CheckEngine::press()
 {
-    if (m_caption == idleCaption())
+    // The run's state is the caption of its button.
+    if (m_status.caption() == RunStatus::idleCaption())
         start();
-    else if (m_caption == runningCaption())
+    else if (m_status.caption() == RunStatus::runningCaption())
         stop();
 }
 
@@ -139,7 +84,7 @@ void CheckEngine::start()
     NameListModel *candidates = model(List::Candidates);
     const int n = candidates->count();
     if (n == 0) {
-        DesktopServices::current().showError(u"Error"_s, u"Вы не сформировали список доменных имён"_s);
+        emit nothingToCheck();
         return;
     }
     // What is saved from here on applies from the next run.
@@ -147,11 +92,8 @@ void CheckEngine::start()
     abortAll();
     m_tracks.clear();
     m_done.clear();
-    m_summary.clear();
-    m_notices.clear();
     m_runFree = m_runTaken = m_runFailed = 0;
     m_runUndecided.clear();
-    m_settledOne = false;
     for (CheckSource *source : std::as_const(m_sources)) {
         if (auto *dns = qobject_cast<DnsSource *>(source))
             dns->setResolver(m_run.resolver);
@@ -161,21 +103,16 @@ void CheckEngine::start()
     }
     pacePages();
 
-    // A bar takes no maximum at its minimum or below its value.
-    if (n - 1 > 0 && n - 1 >= m_progressValue)
-        m_progressMaximum = n - 1;
-    m_label = TimeLeft::startText(n);
-    showProgress(true);
+    m_status.started(n);
     m_clock.start();
     m_inRun = true;
-    setCaption(runningCaption());
     m_unjournalled.clear();
     m_startState.reset();
     if (m_journal) {
         m_journal->begin(state());
         m_journal->hold(referencedRuns());
         for (qint64 started : m_journal->dropped())
-            m_notices.append(u"Прерванный подбор от %1 никто не продолжил за 30 дней: он удалён из журнала"_s.arg(
+            m_status.notice(u"Прерванный подбор от %1 никто не продолжил за 30 дней: он удалён из журнала"_s.arg(
                 QDateTime::fromMSecsSinceEpoch(started).toString(u"dd.MM.yyyy"_s)));
     } else {
         m_startState = state();
@@ -210,8 +147,7 @@ void CheckEngine::stop()
     abortAll();
     m_tracks.clear();
     m_clock.stop();
-    showProgress(false);
-    setCaption(idleCaption());
+    m_status.stopped();
     if (m_journal)
         m_journal->finish();
 }
@@ -224,27 +160,15 @@ void CheckEngine::endOfRun()
     m_clock.stop();
     if (m_journal)
         m_journal->finish();
-    setCaption(idleCaption());
-    showProgress(false);
+    m_status.stopped();
     // Told before the report takes the screen, while it is still known
     // whether the user was looking.
     emit runFinished(m_runFree, m_runTaken, m_runFailed);
     if (m_host && m_host->reportWanted())
         m_host->makeReport();
-    if (!m_summary.isEmpty()) {
-        // One line a reason, and the names the run could not decide.
-        QStringList lines{u"Подбор завершён: свободно %1, занято %2, с ошибкой %3, не решено %4."_s.arg(m_runFree)
-                              .arg(m_runTaken).arg(m_runFailed).arg(m_runUndecided.size())};
-        lines += m_summary;
-        if (!m_runUndecided.isEmpty()) {
-            constexpr int kShown = 5;
-            QString names = m_runUndecided.mid(0, kShown).join(u", "_s);
-            if (m_runUndecided.size() > kShown)
-                names += u" и ещё "_s + Words::count(m_runUndecided.size() - kShown, u"имя"_s, u"имени"_s, u"имён"_s);
-            lines.append(u"Остались в «Вариантах»: "_s + names);
-        }
-        DesktopServices::current().showInformation(u"Подбор доменных имён"_s, lines.join(u'\n'));
-    }
+    const QString summary = m_status.summary(m_runFree, m_runTaken, m_runFailed, m_runUndecided);
+    if (!summary.isEmpty())
+        emit summaryReady(summary);
 }
 
 void CheckEngine::tick()
@@ -278,48 +202,35 @@ void CheckEngine::updateLabel()
 {
     if (!m_inRun)
         return;
-    QString text;
     if (waiting()) {
         qint64 shortest = -1;
         for (CheckSource *source : std::as_const(m_sources))
             if (source->role() == Role::Page && source->inService()
                 && (shortest < 0 || source->pauseLeft() < shortest))
                 shortest = source->pauseLeft();
-        text = u"Пауза: сервис ограничил частоту запросов, осталось %1 с"_s.arg((shortest + 999) / 1000);
-    } else if (m_run.mode == CheckSettings::RegistryOnly || !pagesInService()) {
-        // Every name still to settle waits for its registry, at that
-        // registry's pace: the slowest one says how long the run has left.
-        QHash<CheckSource *, int> waitingFor;
-        for (const Track &track : std::as_const(m_tracks))
-            for (CheckSource *source : std::as_const(m_sources))
-                if (source->role() == Role::Registry && source->inService() && source->serves(track.ace)) {
-                    ++waitingFor[source];
-                    break;
-                }
-        double longest = 0;
-        for (auto it = waitingFor.cbegin(); it != waitingFor.cend(); ++it) {
-            const double pace = it.key()->pace();
-            const double seconds = it.key()->pauseLeft() / 1000.0 + (pace > 0 ? it.value() / pace : 0);
-            longest = std::max({longest, seconds, it.key()->secondsLeft()});
-        }
-        text = TimeLeft::tickTextForSeconds(longest);
-    } else {
-        text = TimeLeft::tickText(pending());
-    }
-    setLabel(m_notices.isEmpty() ? text : m_notices.join(u". "_s) + u". "_s + text);
-}
-
-void CheckEngine::stepProgress()
-{
-    // The bar counts the user's names after the run's first one.
-    if (!m_settledOne) {
-        m_settledOne = true;
+        m_status.timeLeft(std::max<qint64>(0, shortest), 0, 0, false);
         return;
     }
-    if (m_progressValue + 1 <= m_progressMaximum) {
-        ++m_progressValue;
-        emit progressChanged();
+    if (m_run.mode != CheckSettings::RegistryOnly && pagesInService()) {
+        m_status.timeLeft(-1, 0, pending(), false);
+        return;
     }
+    // Every name still to settle waits for its registry, at that registry's
+    // pace: the slowest one says how long the run has left.
+    QHash<CheckSource *, int> waitingFor;
+    for (const Track &track : std::as_const(m_tracks))
+        for (CheckSource *source : std::as_const(m_sources))
+            if (source->role() == Role::Registry && source->inService() && source->serves(track.ace)) {
+                ++waitingFor[source];
+                break;
+            }
+    double longest = 0;
+    for (auto it = waitingFor.cbegin(); it != waitingFor.cend(); ++it) {
+        const double pace = it.key()->pace();
+        const double seconds = it.key()->pauseLeft() / 1000.0 + (pace > 0 ? it.value() / pace : 0);
+        longest = std::max({longest, seconds, it.key()->secondsLeft()});
+    }
+    m_status.timeLeft(-1, longest, 0, true);
 }
 
 void CheckEngine::pacePages()
@@ -438,7 +349,7 @@ void CheckEngine::settle(Track &found, const Decision &decision)
     const Track track = found;
     m_tracks.remove(track.id);
     m_done.insert(track.id);
-    stepProgress();
+    m_status.nameSettled();
     NameListModel *candidates = model(List::Candidates);
     const int position = candidates->rowOf(track.id);
     if (position < 0)
@@ -499,71 +410,21 @@ void CheckEngine::stopFull(Outcome outcome)
                                               {int(Outcome::Free), u"Свободны"_s},
                                               {int(Outcome::Failed), u"С ошибками"_s}};
     stop();
-    m_label = u"Список «%1» заполнен (%2 имён): подбор остановлен"_s.arg(captions.value(int(outcome)))
-                  .arg(NameList::kMaxEntries);
-    m_labelShown = true;
-    emit labelChanged();
-    emit notice(m_label);
+    m_status.listFull(captions.value(int(outcome)));
+    emit notice(m_status.label());
 }
 
 void CheckEngine::sourceOut(CheckSource *source, const QString &reason)
 {
     if (!m_inRun)
         return;
-    if (!m_summary.contains(reason))
-        m_summary.append(reason);
     emit notice(reason);
-    // Said at once in the label, for the rest of the run: half the pace may
-    // be gone. That the pages are gone goes first.
-    if (!m_notices.contains(reason))
-        m_notices.append(reason);
-    if (source->role() == Role::Page && m_run.mode == CheckSettings::PageAndRegistry && !pagesInService()
-        && !m_notices.contains(pagesGoneNotice())) {
-        m_notices.prepend(pagesGoneNotice());
-        emit notice(pagesGoneNotice());
-    }
+    const bool pagesGone =
+        source->role() == Role::Page && m_run.mode == CheckSettings::PageAndRegistry && !pagesInService();
+    if (pagesGone)
+        emit notice(RunStatus::pagesGoneNotice());
+    m_status.sourceOut(reason, pagesGone);
     updateLabel();
-}
-
-RunJournal::State CheckEngine::state() const
-{
-    RunJournal::State s;
-    s.candidates = names(List::Candidates);
-    s.results = m_lists.results();
-    // The run that filed each entry, so a later look finds what was said of it.
-    const std::pair<List, QHash<QString, qint64> *> lists[] = {
-        {List::Taken, &s.takenBy}, {List::Free, &s.freeBy}, {List::Failed, &s.failedBy}};
-    for (const auto &[list, filedBy] : lists) {
-        const NameListModel *m = model(list);
-        for (const QString &name : m->names())
-            if (const qint64 run = m->filedBy(name))
-                filedBy->insert(name, run);
-    }
-    return s;
-}
-
-QList<qint64> CheckEngine::referencedRuns() const
-{
-    QSet<qint64> runs;
-    for (List list : {List::Taken, List::Free, List::Failed})
-        for (qint64 run : model(list)->runs())
-            runs.insert(run);
-    if (m_journal && m_journal->hasOpenRun())
-        runs.insert(m_journal->run());
-    return runs.values();
-}
-
-void CheckEngine::listsEdited()
-{
-    m_startState.reset(); // the user changed the lists: a later journal starts from them as they are
-    m_unjournalled.clear();
-    if (m_journal && m_journal->hasOpenRun())
-        m_journal->snapshot(state());
-    // What the lists no longer hold, the journal need not keep for them.
-    if (m_journal)
-        m_journal->hold(referencedRuns());
-    if (m_inRun)
-        candidatesAdded();
 }
 
 void CheckEngine::candidatesAdded()
@@ -588,60 +449,6 @@ void CheckEngine::candidatesAdded()
         advance(id);
     if (m_inRun && m_tracks.isEmpty())
         endOfRun();
-}
-
-std::optional<RunJournal::State> CheckEngine::interruptedRun()
-{
-    return m_journal ? m_journal->interrupted() : std::nullopt;
-}
-
-int CheckEngine::restore(const RunJournal::State &restored)
-{
-    // A journal is a file like any other: its lists keep every rule a list keeps.
-    RunJournal::State s = restored;
-    Classification::Lists &r = s.results;
-    QStringList free;
-    for (const QString &name : std::as_const(r.free))
-        if (DomainName::check(name).valid) {
-            free.append(name);
-        } else {
-            r.failed.append(name);
-            s.failedBy.insert(name, s.freeBy.value(name));
-        }
-    r.free = free;
-    int leftOut = 0;
-    for (QStringList *list : {&s.candidates, &r.taken, &r.free, &r.failed}) {
-        leftOut += NameList::dropOverlong(*list);
-        leftOut += NameList::applyCap(*list);
-    }
-    m_lists.restore(s.candidates, r);
-    // Each entry keeps the run that filed it, and what that run said of it.
-    std::optional<RunJournal::Filed> filed;
-    if (m_journal)
-        filed.emplace(*m_journal);
-    const std::tuple<List, Outcome, const QHash<QString, qint64> *> lists[] = {
-        {List::Taken, Outcome::Taken, &s.takenBy}, {List::Free, Outcome::Free, &s.freeBy},
-        {List::Failed, Outcome::Failed, &s.failedBy}};
-    for (const auto &[list, outcome, filedBy] : lists) {
-        NameListModel *m = model(list);
-        for (const QString &name : m->names()) {
-            const qint64 run = filedBy->value(name);
-            m->setFiledBy(name, run);
-            if (const RunJournal::Verdict *v = filed ? filed->of(name, outcome, run) : nullptr)
-                m->setTip(name, v->reason.split(u"; "_s).join(u'\n'));
-        }
-    }
-    if (m_journal) {
-        m_journal->adopt(restored.run);
-        m_journal->hold(referencedRuns());
-    }
-    return leftOut;
-}
-
-void CheckEngine::discardInterrupted(const RunJournal::State &state)
-{
-    if (m_journal)
-        m_journal->discard(state.run);
 }
 
 #include "moc_check_engine.cpp"

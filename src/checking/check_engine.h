@@ -4,6 +4,7 @@
 #include "checking/check_source.h"
 #include "checking/run_journal.h"
 #include "checking/run_lists.h"
+#include "checking/run_status.h"
 #include "checking/verdict_rules.h"
 
 #include <QHash>
@@ -64,21 +65,23 @@ public:
     QItemSelectionModel *selection(List list) const { return m_lists.selection(list); }
     QStringList names(List list) const { return m_lists.names(list); }
 
-    static QString idleCaption();
-    static QString runningCaption();
-    QString caption() const { return m_caption; }
+    static QString idleCaption() { return RunStatus::idleCaption(); }
+    static QString runningCaption() { return RunStatus::runningCaption(); }
+    // What the run shows: its button's caption, its bar and its label.
+    const RunStatus &status() const { return m_status; }
+    QString caption() const { return m_status.caption(); }
     // The report puts the button back to its idle caption.
-    void showIdleCaption() { setCaption(idleCaption()); }
+    void showIdleCaption() { m_status.showIdle(); }
 
     void press(); // the start/stop button
     void tick();  // one interval of the clock
     bool running() const { return m_inRun; }
 
-    bool progressShown() const { return m_progressShown; }
-    int progressMaximum() const { return m_progressMaximum; }
-    int progressValue() const { return m_progressValue; }
-    bool labelShown() const { return m_labelShown; }
-    QString label() const { return m_label; }
+    bool progressShown() const { return m_status.progressShown(); }
+    int progressMaximum() const { return m_status.progressMaximum(); }
+    int progressValue() const { return m_status.progressValue(); }
+    bool labelShown() const { return m_status.labelShown(); }
+    QString label() const { return m_status.label(); }
     QString lastMarkup() const { return m_lastMarkup; }
     // Every page the run needs waits out a pause; the label says so.
     bool waiting() const;
@@ -87,13 +90,23 @@ public:
 
     // A run an earlier session left open, rebuilt from the journal under the
     // rules every list keeps.
+    // Every entry of the result lists (free, taken, failed, in the lists'
+    // order) with what the run that filed it said of it, from the journal.
+    struct Filed
+    {
+        QString name;
+        Classification::Outcome outcome;
+        std::optional<RunJournal::Verdict> said;
+    };
+    QList<Filed> filedEntries() const;
+
     std::optional<RunJournal::State> interruptedRun();
     // Puts the lists back as the run left them and takes the run up: the
     // next start goes on in it. How many entries the lists could not hold.
     int restore(const RunJournal::State &state);
     void discardInterrupted(const RunJournal::State &state);
 
-    static QString pagesGoneNotice();
+    static QString pagesGoneNotice() { return RunStatus::pagesGoneNotice(); }
 
 signals:
     void captionChanged(const QString &caption);
@@ -111,6 +124,11 @@ signals:
     void notice(const QString &text);
     // A run came to its end (not a stop): how many names it sorted.
     void runFinished(int free, int taken, int failed);
+    // The engine opens no dialog: what it has to tell, whoever shows it
+    // (see tellUser) tells. "Подбор" was pressed with no names to check.
+    void nothingToCheck();
+    // A run that had trouble ended: what happened, a line a reason.
+    void summaryReady(const QString &text);
 
 private:
     struct Track
@@ -127,11 +145,7 @@ private:
     void stopFull(Classification::Outcome outcome);
     void endOfRun();
     void abortAll();
-    void setCaption(const QString &caption);
-    void setLabel(const QString &text);
-    void showProgress(bool shown);
     void updateLabel();
-    void stepProgress();
 
     void track(NameListModel::Id id, const QString &name);
     void advance(NameListModel::Id id);
@@ -156,17 +170,9 @@ private:
     CheckSettings m_next; // the settings of the next run
     CheckSettings m_run;  // those of the run under way
 
-    QString m_caption;
-    bool m_progressShown = false;
-    int m_progressMaximum = 100;
-    int m_progressValue = 0;
-    bool m_labelShown = false;
-    QString m_label;
-    QStringList m_notices;   // shown in the label for the rest of the run
-    QStringList m_summary;   // what went wrong in this run, for its end
+    RunStatus m_status;
     QString m_lastMarkup;
     bool m_inRun = false;
-    bool m_settledOne = false; // the bar counts the names after the run's first
 
     // Without a journal yet: the run as it started and its verdicts since,
     // for a journal given during the run.

@@ -122,6 +122,8 @@ public:
     // the longest one waits.
     static constexpr int kHeldAnswers = 20;
     static constexpr qint64 kHoldMs = 5 * 60 * 1000;
+    // The first pause a service gets when it asks for one without saying how long.
+    static constexpr qint64 kFirstPauseMs = 60 * 1000;
 
 signals:
     void answered(quint64 id, const QString &aceName, const Answer &answer);

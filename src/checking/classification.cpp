@@ -173,6 +173,11 @@ bool markerTied(const QString &text, const std::vector<Block> &blocks, const Tie
 
 } // namespace
 
+QString statusWord(Outcome outcome)
+{
+    return outcome == Outcome::Free ? u"Свободно"_s : outcome == Outcome::Taken ? u"Занято"_s : u"Ошибка"_s;
+}
+
 QString unreachableMarker()
 {
     return u"Сервер не найден"_s;

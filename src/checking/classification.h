@@ -32,6 +32,9 @@ struct Judgement
 Judgement judge(const PageLoad &page, QStringView takenMarker, QStringView freeMarker,
                 const QString &candidate);
 
+// A verdict as the lists and the tables word it: "Свободно", "Занято", "Ошибка".
+QString statusWord(Outcome outcome);
+
 // Whether a page's visible text says the service is limiting requests, wants
 // a captcha, or is down for a while.
 bool saysBlocked(QStringView visibleText);

@@ -114,4 +114,12 @@ std::optional<QList<qint64>> unpackRuns(const QByteArray &bytes)
     return runs;
 }
 
+QString idList(const QSet<qint64> &ids)
+{
+    QStringList list{QStringLiteral("0")};
+    for (qint64 id : ids)
+        list.append(QString::number(id));
+    return list.join(u',');
+}
+
 } // namespace JournalLists

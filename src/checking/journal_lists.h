@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -17,5 +18,8 @@ std::optional<QStringList> unpackNames(const QByteArray &bytes);
 
 QByteArray pack(const QList<qint64> &runs);
 std::optional<QList<qint64>> unpackRuns(const QByteArray &bytes);
+
+// Run numbers as a list for SQL's IN (...), never empty.
+QString idList(const QSet<qint64> &ids);
 
 } // namespace JournalLists

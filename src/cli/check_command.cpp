@@ -39,35 +39,28 @@ QString when(qint64 at)
 // What an interrupted run had decided before it stopped: one record a name,
 // its latest verdict, with the evidence of the run that filed it. Names it
 // is to check again are left to the run.
-QList<Record> decidedBefore(const CheckEngine &engine, RunJournal &journal)
+QList<Record> decidedBefore(const CheckEngine &engine)
 {
-    using List = CheckEngine::List;
-    const QStringList candidates = engine.names(List::Candidates);
+    const QStringList candidates = engine.names(CheckEngine::List::Candidates);
     const QSet<QString> again(candidates.begin(), candidates.end());
-    RunJournal::Filed filed(journal);
     QStringList order;
     QHash<QString, Record> latest;
-    const std::pair<List, Outcome> lists[] = {
-        {List::Free, Outcome::Free}, {List::Taken, Outcome::Taken}, {List::Failed, Outcome::Failed}};
-    for (const auto &[list, outcome] : lists) {
-        const NameListModel *model = engine.model(list);
-        for (const QString &name : model->names()) {
-            if (again.contains(name))
-                continue;
-            const RunJournal::Verdict *found = filed.of(name, outcome, model->filedBy(name));
-            const RunJournal::Verdict v = found ? *found : RunJournal::Verdict{};
-            VerdictRules::Evidence e;
-            e.source = v.source;
-            e.detail = v.reason;
-            e.at = v.at;
-            e.kind = outcome == Outcome::Free ? Answer::Free : outcome == Outcome::Taken ? Answer::Taken : Answer::Broken;
-            const Record record{name, outcome, v.reason.split(u"; "_s).join(u'\n'), v.source, v.at, {e}};
-            if (!latest.contains(name))
-                order.append(name);
-            else if (latest.value(name).at > v.at)
-                continue;
-            latest.insert(name, record);
-        }
+    for (const CheckEngine::Filed &entry : engine.filedEntries()) {
+        if (again.contains(entry.name))
+            continue;
+        const RunJournal::Verdict v = entry.said.value_or(RunJournal::Verdict{});
+        VerdictRules::Evidence e;
+        e.source = v.source;
+        e.detail = v.reason;
+        e.at = v.at;
+        e.kind = entry.outcome == Outcome::Free    ? Answer::Free
+                 : entry.outcome == Outcome::Taken ? Answer::Taken
+                                                   : Answer::Broken;
+        if (!latest.contains(entry.name))
+            order.append(entry.name);
+        else if (latest.value(entry.name).at > v.at)
+            continue;
+        latest.insert(entry.name, {entry.name, entry.outcome, v.reason.split(u"; "_s).join(u'\n'), v.source, v.at, {e}});
     }
     QList<Record> records;
     for (const QString &name : std::as_const(order))
@@ -97,6 +90,7 @@ int check(const Options &o, const QStringList &names, const SourceMaker &makeSou
     };
 
     CheckEngine engine(clock);
+    tellUser(engine);
     QObject::connect(&timer, &QTimer::timeout, &engine, &CheckEngine::tick);
     CheckSettings settings = CheckSettings::load();
     if (o.mode)
@@ -130,7 +124,7 @@ int check(const Options &o, const QStringList &names, const SourceMaker &makeSou
         if (const int leftOut = engine.restore(*state); leftOut > 0)
             console.err(u"Списки вмещают не больше %1 имён: %2 прерванного подбора не восстановлено."_s.arg(
                 NameList::kMaxEntries).arg(Words::count(leftOut, u"имя"_s, u"имени"_s, u"имён"_s)));
-        earlier = decidedBefore(engine, *journal);
+        earlier = decidedBefore(engine);
         shown = engine.names(CheckEngine::List::Candidates);
         for (const Record &r : std::as_const(earlier))
             shown.append(r.name);

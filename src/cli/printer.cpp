@@ -65,9 +65,7 @@ QString jsonSafe(const QString &json)
 
 QString statusWord(const std::optional<Outcome> &outcome)
 {
-    if (!outcome)
-        return u"Не решено"_s;
-    return *outcome == Outcome::Free ? u"Свободно"_s : *outcome == Outcome::Taken ? u"Занято"_s : u"Ошибка"_s;
+    return outcome ? Classification::statusWord(*outcome) : u"Не решено"_s;
 }
 
 Printer::Printer(Console &console, Format format, const QStringList &names)
