@@ -20,7 +20,11 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QOpenGLContext>
 #include <QProcess>
+#include <QWebEngineView>
+
+#include <memory>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QMenuBar>
@@ -155,6 +159,38 @@ private slots:
         const QString told = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
         QVERIFY2(told.startsWith(u"no network at start|-|-|-|-|"_s), qPrintable(told));
         QVERIFY2(told.contains(u"Не удалось загрузить окна программы (tarvelin-windows.so): "_s + reason), qPrintable(told));
+    }
+
+    // The viewer comes from its module, with the graphics context it shares
+    // made just before: a report shows in it, its text read back from the page.
+    void aReportShowsInTheViewersModule()
+    {
+        FakeDesktop desktop;
+        MainWindow window;
+        window.show();
+        window.showReportPage("<html><body><p>a.ru: shown</p></body></html>", u"Отчёт"_s); // pages are Windows-1251
+        QVERIFY2(desktop.messages.isEmpty(), desktop.messages.isEmpty() ? "" : qPrintable(desktop.messages.first().text));
+        ReportWindow *viewer = window.openReportViewer();
+        QVERIFY(viewer && viewer->isVisible());
+        QVERIFY(QOpenGLContext::globalShareContext());
+        auto *page = viewer->findChild<QWebEngineView *>(u"wb"_s);
+        QVERIFY(page);
+        // Asked again until it shows; each answer lands in a place that
+        // outlives this test, as answers may come after it ends.
+        auto text = std::make_shared<QString>();
+        auto asked = std::make_shared<bool>(false);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ([&] {
+                if (!*asked) {
+                    *asked = true;
+                    page->page()->toPlainText([text, asked](const QString &shown) {
+                        *text = shown;
+                        *asked = false;
+                    });
+                }
+                return text->contains(u"a.ru: shown"_s);
+            }()),
+            30000);
     }
 
     void informationLabelFollowsTheRightEdge()
