@@ -95,7 +95,10 @@ int main(int argc, char *argv[])
             engine.setSources({&source});
             engine.setMode(CheckSettings::PageOnly);
             // The lists as a long run leaves them.
-            engine.restore({{u"candidate.ru"_s}, {taken, free, {}}});
+            RunJournal::State lists;
+            lists.candidates = {u"candidate.ru"_s};
+            lists.results = {taken, free, {}};
+            engine.restore(lists);
             engine.press();
             QElapsedTimer timer;
             timer.start();
@@ -106,6 +109,24 @@ int main(int argc, char *argv[])
         }
         std::printf("read and judge a 2 MiB page (one tokenizer and tree), lists of 32767: %.2f ms (limit 20 ms)\n",
                     best);
+    }
+
+    // A 2 MiB page of elements never closed: the tree's depth costs nothing.
+    {
+        QString page = u"<html><body>"_s;
+        for (int i = 0; page.size() < 1024 * 1024; ++i)
+            page += i % 3 ? u"<div><section>"_s : u"<p>x</p></span></li>"_s;
+        page += u"<h1>candidate.ru</h1><p>Домен занят</p>"_s;
+        PageLoad load;
+        load.delivery = Delivery::Whole;
+        load.status = 200;
+        load.markup = page;
+        const double best = bestOf(3, [&] {
+            if (Classification::judge(load, u"Домен зан", u"Доменное имя свобо", u"candidate.ru"_s).outcome
+                == Classification::Outcome::Failed)
+                std::abort();
+        });
+        std::printf("read and judge a 2 MiB page of elements never closed: %.2f ms (limit 50 ms)\n", best);
     }
 
     // An 8 MiB page, judged once: the memory it takes above what the page
@@ -198,7 +219,9 @@ int main(int argc, char *argv[])
         const QStringList all = names(u"name%1.ru"_s, 32767);
         {
             RunJournal journal(path);
-            journal.begin({all, {}});
+            RunJournal::State start;
+            start.candidates = all;
+            journal.begin(start);
             for (int i = 0; i < all.size(); ++i) {
                 RunJournal::Verdict v;
                 v.name = all.at(i);

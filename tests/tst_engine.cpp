@@ -259,6 +259,22 @@ private slots:
         row("a refusal that names the name is a block page",
             whole(u"<div class=result><h2>Домен занят</h2><p>К сожалению, вы превысили лимит запросов для cand.ru</p></div>"_s),
             kTaken0, kFree0, Outcome::Blocked);
+        row("a site-wide banner above the answer, in the page's wrapper",
+            whole(u"<main class=wrapper><div class=top>Поздравляем! Скидки на хостинг</div><h1>Whois cand.ru</h1>"
+                  u"<p>Загрузка</p></main>"_s), kTaken1, kFree1, Outcome::NoAnswer);
+        row("a flat list, name then badge: the badge before belongs to the name before",
+            whole(u"<div>other.ru</div><div>Доменное имя свободно</div><div>cand.ru</div><div>Проверяем</div>"_s),
+            kTaken0, kFree0, Outcome::NoAnswer);
+        row("a definition list, name then badge",
+            whole(u"<dl><dt>other.ru</dt><dd>Доменное имя свободно</dd><dt>cand.ru</dt><dd>Проверяем</dd></dl>"_s),
+            kTaken0, kFree0, Outcome::NoAnswer);
+        row("one block: the marker speaks of the name before it",
+            whole(u"<p>other.ru: Доменное имя свободно, cand.ru: на аукционе</p>"_s), kTaken0, kFree0, Outcome::NoAnswer);
+        row("one block: the name, its marker, then another name",
+            whole(u"<p>cand.ru: Доменное имя свободно, other.ru: на аукционе</p>"_s), kTaken0, kFree0, Outcome::Free);
+        row("the first of two style attributes is the one",
+            whole(u"<h1>cand.ru</h1><div style=\"display:none\" style=\"display:block\"><p>Доменное имя свободно</p></div>"
+                  u"<p>Проверяем</p>"_s), kTaken0, kFree0, Outcome::NoAnswer);
         row("a site-wide notice beside an answer tied to the name",
             whole(u"<header><p>Служба временно недоступна в выходные</p></header>"
                   u"<div class=result><h1>cand.ru</h1><p>Домен занят</p></div>"_s), kTaken0, kFree0, Outcome::Taken);

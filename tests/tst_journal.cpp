@@ -117,7 +117,7 @@ private slots:
                 const std::optional<RunJournal::State> state = engine.interruptedRun();
                 QVERIFY(state);
                 QCOMPARE(state->run, run);
-                QCOMPARE(engine.restore(*state), 0);
+                QCOMPARE(engine.restore(*state), std::optional<int>(0));
             }
             engine.press();
             QCOMPARE(journal.run(), session == 0 ? journal.run() : run);
@@ -253,7 +253,7 @@ private slots:
         RunJournal::State state;
         state.candidates = {u"a.ru"_s, u"b.ru"_s, u"t.ru"_s};
         state.results.free = full;
-        QCOMPARE(engine.restore(state), 0);
+        QCOMPARE(engine.restore(state), std::optional<int>(0));
         engine.press();
         QVERIFY(!engine.running());
         QCOMPARE(engine.names(List::Free).size(), NameList::kMaxEntries);
@@ -270,7 +270,7 @@ private slots:
         for (int i = 0; i < NameList::kMaxEntries + 5; ++i)
             state.candidates.append(u"n%1.ru"_s.arg(i));
         state.results.taken = {QString(300, u'x'), u"t.ru"_s};
-        QCOMPARE(engine.restore(state), 6);
+        QCOMPARE(engine.restore(state), std::optional<int>(6));
     }
 };
 

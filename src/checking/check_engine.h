@@ -101,9 +101,10 @@ public:
     QList<Filed> filedEntries() const;
 
     std::optional<RunJournal::State> interruptedRun();
-    // Puts the lists back as the run left them and takes the run up: the
-    // next start goes on in it. How many entries the lists could not hold.
-    int restore(const RunJournal::State &state);
+    // Takes an interrupted run up and puts the lists back as it left them:
+    // the next start goes on in it. How many entries the lists could not
+    // hold; nothing when another copy took the run up meanwhile.
+    std::optional<int> restore(const RunJournal::State &state);
     void discardInterrupted(const RunJournal::State &state);
 
     static QString pagesGoneNotice() { return RunStatus::pagesGoneNotice(); }

@@ -127,13 +127,20 @@ Ties tiesOf(QStringView lower, const std::vector<Block> &blocks, const QList<Occ
                 text.replace(name.at - blocks[size_t(b)].start, name.length, QString(name.length, u' '));
         return holdsDomain(text);
     };
+    auto together = [&](qsizetype a, qsizetype b) {
+        return a >= 0 && b < qsizetype(blocks.size()) && blocks[size_t(a)].parent == blocks[size_t(b)].parent;
+    };
     for (qsizetype b = 0; b < qsizetype(blocks.size()); ++b) {
         if (!ties.names[size_t(b)])
             continue;
         const Block &own = blocks[size_t(b)];
-        if (b > 0 && !own.atRoot && blocks[size_t(b - 1)].parent == own.parent && !namesOther(b - 1))
+        // The block before speaks of the name only inside a section whose
+        // heading the name is not, and when it does not follow another
+        // name's block: a block right after a name is that name's.
+        if (together(b - 1, b) && !own.atRoot && !own.heading && !namesOther(b - 1)
+            && !(together(b - 2, b - 1) && namesOther(b - 2)))
             ties.tied[size_t(b - 1)] = true;
-        if (b + 1 < qsizetype(blocks.size()) && blocks[size_t(b + 1)].parent == own.parent && !namesOther(b + 1))
+        if (together(b, b + 1) && !namesOther(b + 1))
             ties.tied[size_t(b + 1)] = true;
     }
     return ties;
@@ -149,15 +156,28 @@ bool tiedTo(QStringView text, const std::vector<Block> &blocks, const Ties &ties
         return false;
     if (!ties.names[size_t(b)])
         return true;
+    // In the name's own block the marker speaks of the name before it, or,
+    // with none before, of the one after: "other.ru свободен, cand.ru …" says
+    // nothing of cand.ru.
+    const qsizetype markerEnd = marker + markerLength;
+    const Occurrence *before = nullptr;
+    const Occurrence *after = nullptr;
     for (const Occurrence &name : names) {
         if (blockAt(blocks, name.at) != b)
             continue;
-        const qsizetype from = std::min(marker + markerLength, name.at + name.length);
-        const qsizetype to = std::max(marker, name.at);
-        if (from >= to || !holdsDomain(text.sliced(from, to - from)))
-            return true; // they overlap, or nothing else is named between them
+        if (name.at < markerEnd && name.at + name.length > marker)
+            return true; // they overlap: the marker speaks of the name itself
+        if (name.at + name.length <= marker && (!before || name.at > before->at))
+            before = &name;
+        if (name.at >= markerEnd && (!after || name.at < after->at))
+            after = &name;
     }
-    return false;
+    if (before)
+        return !holdsDomain(text.sliced(before->at + before->length, marker - before->at - before->length));
+    const qsizetype blockStart = blocks[size_t(b)].start;
+    if (holdsDomain(text.sliced(blockStart, marker - blockStart)))
+        return false; // another name comes first: the marker is about it
+    return after && !holdsDomain(text.sliced(markerEnd, after->at - markerEnd));
 }
 
 bool markerTied(const QString &text, const std::vector<Block> &blocks, const Ties &ties, QStringView marker,

@@ -84,8 +84,11 @@ std::optional<RunJournal::State> CheckEngine::interruptedRun()
     return m_journal ? m_journal->interrupted() : std::nullopt;
 }
 
-int CheckEngine::restore(const RunJournal::State &restored)
+std::optional<int> CheckEngine::restore(const RunJournal::State &restored)
 {
+    // Taken up first: a run another copy took up meanwhile is left to it.
+    if (m_journal && restored.run > 0 && !m_journal->adopt(restored.run))
+        return std::nullopt;
     // A journal is a file like any other: its lists keep every rule a list keeps.
     RunJournal::State s = restored;
     Classification::Lists &r = s.results;
@@ -120,10 +123,8 @@ int CheckEngine::restore(const RunJournal::State &restored)
                 m->setTip(name, v->reason.split(u"; "_s).join(u'\n'));
         }
     }
-    if (m_journal) {
-        m_journal->adopt(restored.run);
+    if (m_journal)
         m_journal->hold(referencedRuns());
-    }
     return leftOut;
 }
 

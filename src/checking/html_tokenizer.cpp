@@ -181,6 +181,7 @@ void HtmlTokenizer::readTag(Token &token)
 void HtmlTokenizer::readAttributes(Token &token)
 {
     const QChar *p = m_p;
+    bool styleSeen = false;
     for (;;) {
         // Before an attribute's name.
         while (p < m_end && (isSpace(p->unicode()) || *p == u'/')) {
@@ -227,8 +228,9 @@ void HtmlTokenizer::readAttributes(Token &token)
         if (token.type == Token::StartTag) {
             if (equalsNoCase(name, "hidden"))
                 token.hiddenAttribute = true;
-            else if (equalsNoCase(name, "style"))
-                token.style = value;
+            else if (equalsNoCase(name, "style") && !styleSeen)
+                token.style = value; // as a browser reads it, the first of two is the one
+            styleSeen = styleSeen || equalsNoCase(name, "style");
         }
     }
 }

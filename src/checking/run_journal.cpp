@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QVariant>
 
 #include <atomic>
@@ -63,11 +64,18 @@ RunJournal::RunJournal(const QString &path, const QString &origin)
     static std::atomic<int> counter{0};
     m_connection = u"journal-%1"_s.arg(++counter);
     QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection).setDatabaseName(path);
-    if (openFile() || !QFileInfo::exists(path))
+    // Another copy opening the journal at the same moment may hold it for a
+    // little while: that is tried again, and never taken for damage.
+    Opening opened = openFile();
+    for (int attempt = 0; opened == Opening::Failed && attempt < 10; ++attempt) {
+        QThread::msleep(50);
+        opened = openFile();
+    }
+    if (opened != Opening::Damaged || !QFileInfo::exists(path))
         return;
-    // A journal that can't be read is kept for a look, under a dated name,
-    // and a new one takes its place: a broken file must not stop every run
-    // to come from being taken up again.
+    // A journal that is no database, or a damaged one, is kept for a look,
+    // under a dated name, and a new one takes its place: a broken file must
+    // not stop every run to come from being taken up again.
     const QString kept = u"%1.%2.bad"_s.arg(path, QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s));
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -79,16 +87,17 @@ RunJournal::RunJournal(const QString &path, const QString &origin)
     for (const QString &companion : {u"-wal"_s, u"-shm"_s})
         QFile::rename(path + companion, kept + companion);
     m_setAside = kept;
-    if (openFile())
+    if (openFile() == Opening::Opened)
         m_error = problem;
 }
 
-bool RunJournal::openFile()
+RunJournal::Opening RunJournal::openFile()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    m_damaged = false;
     if (!db.open()) {
         m_error = db.lastError().text();
-        return false;
+        return Opening::Failed;
     }
     // WAL keeps the file whole whatever moment a kill or a power cut comes;
     // each verdict is its own transaction and is in the file when the call
@@ -113,10 +122,15 @@ bool RunJournal::openFile()
     };
     for (const auto &[table, column] : columns) {
         const QString name = QString::fromUtf16(column).section(u' ', 0, 0);
-        if (m_open && !db.record(QString::fromUtf16(table)).contains(name))
-            m_open = exec(u"ALTER TABLE %1 ADD COLUMN %2"_s.arg(QString::fromUtf16(table), QString::fromUtf16(column)));
+        // Another copy may add the same column at the same moment.
+        if (m_open && !db.record(QString::fromUtf16(table)).contains(name)
+            && !exec(u"ALTER TABLE %1 ADD COLUMN %2"_s.arg(QString::fromUtf16(table), QString::fromUtf16(column))))
+            m_open = db.record(QString::fromUtf16(table)).contains(name);
     }
-    return m_open;
+    if (m_open)
+        return Opening::Opened;
+    db.close();
+    return m_damaged ? Opening::Damaged : Opening::Failed;
 }
 
 RunJournal::~RunJournal()
@@ -137,6 +151,9 @@ bool RunJournal::exec(const QString &statement)
     if (query.exec(statement))
         return true;
     m_error = query.lastError().text();
+    // SQLITE_CORRUPT and SQLITE_NOTADB: the file itself is at fault.
+    const QString code = query.lastError().nativeErrorCode();
+    m_damaged = m_damaged || code == u"11"_s || code == u"26"_s;
     return false;
 }
 
@@ -152,26 +169,32 @@ bool RunJournal::execute(const QString &statement, const QVariantList &values)
     return false;
 }
 
-void RunJournal::begin(const State &state)
+bool RunJournal::begin(const State &state)
 {
     if (!m_open)
-        return;
+        return false;
     sweep();
     if (m_run > 0) {
         // The run this copy took up goes on: the same run, its events kept.
         snapshot(state);
-        return;
+        return true;
     }
     // A run's number is never given again, even after its run was dropped:
     // some list may still name it.
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    db.transaction();
+    // Taken at once for writing, so copies starting together wait their
+    // turn here rather than fail halfway.
+    if (!exec(u"BEGIN IMMEDIATE"_s)) {
+        m_run = 0;
+        return false;
+    }
     QSqlQuery last(db);
     qint64 id = 1;
     if (last.exec(u"SELECT MAX(IFNULL((SELECT MAX(id) FROM runs), 0),"
                   u" IFNULL((SELECT value FROM meta WHERE key = 'last_run'), 0)) + 1"_s)
         && last.next())
         id = last.value(0).toLongLong();
+    last.finish();
     execute(u"INSERT OR REPLACE INTO meta (key, value) VALUES ('last_run', ?)"_s, {id});
     QSqlQuery query(db);
     query.prepare(u"INSERT INTO runs (id, started, owner, owner_start, owner_copy, origin) VALUES (?, ?, ?, ?, ?, ?)"_s);
@@ -182,15 +205,15 @@ void RunJournal::begin(const State &state)
     query.addBindValue(start.isEmpty() ? QVariant() : QVariant(start));
     query.addBindValue(m_copy);
     query.addBindValue(m_origin);
-    if (!query.exec()) {
+    if (!query.exec() || !exec(u"COMMIT"_s)) {
         m_error = query.lastError().text();
-        db.rollback();
+        exec(u"ROLLBACK"_s);
         m_run = 0;
-        return;
+        return false;
     }
-    db.commit();
     m_run = id;
     snapshot(state);
+    return true;
 }
 
 void RunJournal::snapshot(const State &state)
@@ -313,12 +336,22 @@ std::optional<RunJournal::State> RunJournal::rebuild(qint64 run)
 
 bool RunJournal::adopt(qint64 run)
 {
-    if (!m_open || heldRuns().contains(run))
+    // Looked at and taken under the one write lock: of two copies taking
+    // up the same run at once, one gets it.
+    if (!m_open || !exec(u"BEGIN IMMEDIATE"_s))
         return false;
+    QSqlQuery open(QSqlDatabase::database(m_connection, false));
+    const bool takeable = open.exec(u"SELECT open FROM runs WHERE id = %1"_s.arg(run)) && open.next()
+                          && open.value(0).toInt() == 1 && !heldRuns().contains(run);
+    open.finish();
     const QString start = processStart(::getpid());
-    if (!execute(u"UPDATE runs SET owner = ?, owner_start = ?, owner_copy = ? WHERE id = ? AND open = 1"_s,
-                 {qint64(::getpid()), start.isEmpty() ? QVariant() : QVariant(start), m_copy, run}))
+    if (!takeable
+        || !execute(u"UPDATE runs SET owner = ?, owner_start = ?, owner_copy = ? WHERE id = ? AND open = 1"_s,
+                    {qint64(::getpid()), start.isEmpty() ? QVariant() : QVariant(start), m_copy, run})
+        || !exec(u"COMMIT"_s)) {
+        exec(u"ROLLBACK"_s);
         return false;
+    }
     m_run = run;
     return true;
 }

@@ -63,7 +63,8 @@ public:
     };
 
     // A run starts; or, when this copy took up an interrupted run, goes on.
-    void begin(const State &state);
+    // False when the journal could not be written (error() says why).
+    bool begin(const State &state);
     // The user changed the lists of the open run.
     void snapshot(const State &state);
     void verdict(const Verdict &verdict);
@@ -119,7 +120,8 @@ public:
     static constexpr qint64 kKeptMs = 30LL * 24 * 60 * 60 * 1000;
 
 private:
-    bool openFile();
+    enum class Opening { Opened, Failed, Damaged };
+    Opening openFile();
     bool exec(const QString &statement);
     bool execute(const QString &statement, const QVariantList &values);
     // One event of the open run: the run's number, then the values given.
@@ -135,6 +137,7 @@ private:
     QString m_origin;
     QString m_copy; // this copy among the copies one process may hold
     bool m_open = false;
+    bool m_damaged = false; // the last failure was the file's own
     QString m_error;
     QString m_setAside;
     qint64 m_run = 0; // the run this copy writes into, 0 when none

@@ -65,12 +65,22 @@ private:
             const QJsonObject host = it.value().toObject();
             const bool stale = host.value(u"asked"_s).toDouble() < double(now - kForgetHostsMs)
                                && host.value(u"pausedUntil"_s).toDouble() < double(now);
+            // A pause longer than any service may ask for was never asked for.
+            if (host.value(u"pausedUntil"_s).toDouble() > double(now + SourceRecord::kLongestPauseMs)) {
+                QJsonObject kept = host;
+                kept.remove(u"pausedUntil"_s);
+                it.value() = kept;
+            }
             it = stale ? hosts.erase(it) : std::next(it);
         }
         m_record.insert(u"hosts"_s, hosts);
+        // A proof from the future was no proof: a clock put back, or a
+        // record made by hand.
         QJsonObject proofs = m_record.value(u"proofs"_s).toObject();
-        for (auto it = proofs.begin(); it != proofs.end();)
-            it = it.value().toDouble() < double(now - SourceRecord::kProofHoldsMs) ? proofs.erase(it) : std::next(it);
+        for (auto it = proofs.begin(); it != proofs.end();) {
+            const double at = it.value().toDouble();
+            it = at < double(now - SourceRecord::kProofHoldsMs) || at > double(now) ? proofs.erase(it) : std::next(it);
+        }
         m_record.insert(u"proofs"_s, proofs);
     }
 
@@ -114,8 +124,11 @@ qint64 SourceRecord::reserve(const QString &host, qint64 intervalMs, qint64 now)
     qint64 at = now;
     if (entry.contains(u"asked"_s))
         at = std::max(at, atMost(entry.value(u"asked"_s), now) + intervalMs);
-    // A pause runs on past now, but never longer than any service may ask.
-    at = std::max(at, std::min(qint64(entry.value(u"pausedUntil"_s).toDouble()), now + kLongestPauseMs));
+    // A pause runs on past now; one longer than any service may ask for was
+    // never asked for.
+    const qint64 paused = qint64(entry.value(u"pausedUntil"_s).toDouble());
+    if (paused <= now + kLongestPauseMs)
+        at = std::max(at, paused);
     if (at > now)
         return at;
     entry.insert(u"asked"_s, double(now));
@@ -144,7 +157,7 @@ qint64 SourceRecord::provedAt(const QString &key, qint64 now)
     if (!held.locked())
         return 0;
     const QJsonValue at = held.record().value(u"proofs"_s).toObject().value(key);
-    return at.isDouble() ? atMost(at, now) : 0;
+    return at.isDouble() && at.toDouble() <= double(now) ? qint64(at.toDouble()) : 0;
 }
 
 void SourceRecord::proved(const QString &key, qint64 at)

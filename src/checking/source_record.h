@@ -9,11 +9,13 @@
 // host between them, and a proof made by one holds for the others a while.
 //
 // The record is one small file in the user's cache folder, read and written
-// under a lock. Times are wall-clock milliseconds. A time in the record
-// later than now counts as now; a record that can't be read counts as no
-// proof and no question asked, and is written anew; a lock left behind by a
-// killed copy is taken over, and one that can't be had at once is passed
-// by, so no question ever waits on the record itself.
+// under a lock. Times are wall-clock milliseconds. A question recorded
+// later than now counts as asked now; a proof recorded later than now is no
+// proof, and a pause longer than any service asks for none; a record that
+// can't be read counts as no proof and no question asked, and is written
+// anew; a lock left behind by a killed copy is taken over, and one that
+// can't be had at once is passed by, so no question ever waits on the record
+// itself.
 class SourceRecord
 {
 public:

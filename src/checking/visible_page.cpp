@@ -4,6 +4,7 @@
 #include "checking/html_tokenizer.h"
 
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 using namespace Qt::StringLiterals;
@@ -33,13 +34,25 @@ enum Kind : unsigned {
     kShownRaw = 1u << 16, // raw text that is shown (xmp)
 };
 
-unsigned kindOf(std::string_view name)
+// What the reading knows of an element's name: its kinds, and a number of
+// its own (from 1) so open elements can be counted without a string.
+struct Known
 {
-    static const std::unordered_map<std::string_view, unsigned> table = [] {
-        std::unordered_map<std::string_view, unsigned> t;
+    unsigned kind = 0;
+    int id = 0;
+};
+
+Known known(std::string_view name)
+{
+    static const std::unordered_map<std::string_view, Known> table = [] {
+        std::unordered_map<std::string_view, Known> t;
         auto add = [&t](std::initializer_list<std::string_view> names, unsigned kind) {
-            for (std::string_view n : names)
-                t[n] |= kind;
+            for (std::string_view n : names) {
+                Known &k = t[n];
+                k.kind |= kind;
+                if (k.id == 0)
+                    k.id = int(t.size());
+            }
         };
         add({"address", "article", "aside", "blockquote", "body", "caption", "center", "dd", "details", "dialog",
              "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4",
@@ -82,8 +95,17 @@ unsigned kindOf(std::string_view name)
         return t;
     }();
     const auto found = table.find(name);
-    return found == table.end() ? 0 : found->second;
+    return found == table.end() ? Known{} : found->second;
 }
+
+
+// Counted by name: every name the kind table knows has a number.
+int nameId(std::string_view name)
+{
+    return known(name).id;
+}
+
+constexpr int kNameIds = 200;
 
 // Whether an inline style hides the element.
 bool styleHides(QStringView style)
@@ -132,6 +154,7 @@ public:
         m_page.text.truncate(m_out - m_first);
         for (Block &block : m_page.blocks) {
             const Element &container = m_elements[size_t(block.parent)];
+            block.heading = container.heading && !container.blockChildren;
             block.parent = container.blockChildren ? block.parent : container.parent;
             block.atRoot = m_elements[size_t(block.parent)].root;
         }
@@ -143,12 +166,14 @@ private:
         int parent;         // the block element it stands in
         bool blockChildren; // a block element stands in it: its own text is a block beside them
         bool root;
+        bool heading = false;
     };
     struct Open
     {
         char name[16];
         int length;
         unsigned kind;
+        int id; // see nameId()
         bool hides;
         int block; // the nearest block element at or around it
         std::string_view view() const { return {name, size_t(length)}; }
@@ -248,9 +273,38 @@ private:
         }
         return -1;
     }
-    qsizetype findNamed(std::string_view name, unsigned boundary) const
+    qsizetype findNamed(std::string_view name, unsigned boundary, int id = -1) const
     {
+        // Most searches are for what is not open at all: the counts say so
+        // at once, so a page of ten thousand open elements costs no more.
+        if (openNamed(name, id) == 0)
+            return -1;
         return find([name](const Open &o) { return o.view() == name; }, boundary);
+    }
+    bool anyOpen(unsigned kinds) const
+    {
+        for (unsigned bit = 0; bit < 32; ++bit)
+            if ((kinds & (1u << bit)) && m_kinds[bit] > 0)
+                return true;
+        return false;
+    }
+    int openNamed(std::string_view name, int id = -1) const
+    {
+        if (id < 0)
+            id = nameId(name);
+        if (id > 0)
+            return m_named[size_t(id)];
+        const auto found = m_unknown.find(std::string(name));
+        return found == m_unknown.end() ? 0 : found->second;
+    }
+    void count(const Open &open, int by)
+    {
+        if (open.id)
+            m_named[size_t(open.id)] += by;
+        else
+            m_unknown[std::string(open.view())] += by;
+        for (unsigned kinds = open.kind; kinds; kinds &= kinds - 1)
+            m_kinds[__builtin_ctz(kinds)] += by;
     }
 
     // Closes the element at `index` and everything opened inside it.
@@ -259,6 +313,7 @@ private:
         while (qsizetype(m_open.size()) > index) {
             const Open closed = m_open.back();
             m_open.pop_back();
+            count(closed, -1);
             if (closed.kind & kForeign)
                 --m_foreign;
             if (closed.hides) {
@@ -276,7 +331,8 @@ private:
 
     void closeParagraph()
     {
-        const qsizetype p = findNamed("p", kScope | kForeign);
+        static const int paragraph = nameId("p");
+        const qsizetype p = findNamed("p", kScope | kForeign, paragraph);
         if (p >= 0)
             closeFrom(p);
     }
@@ -284,12 +340,13 @@ private:
     void start(const HtmlTokenizer::Token &token)
     {
         const std::string_view name = token.name;
-        const unsigned kind = kindOf(name);
+        const Known what = known(name);
+        const unsigned kind = what.kind;
         if ((kind & kRoot) && findNamed(name, 0) >= 0)
             return; // a second <html> or <body> is part of the first
         if (kind & kClosesP)
             closeParagraph();
-        if (kind & (kListItem | kDefItem)) {
+        if ((kind & (kListItem | kDefItem)) && anyOpen(kind & (kListItem | kDefItem))) {
             // A new item ends the one before it.
             const unsigned same = kind & (kListItem | kDefItem);
             for (qsizetype i = qsizetype(m_open.size()) - 1; i >= 0; --i) {
@@ -309,15 +366,16 @@ private:
             // body of rows everything inside the table.
             const unsigned ends = kind & kSection ? (kRow | kCell | kSection) : kind & kRow ? (kRow | kCell) : kCell;
             qsizetype outermost = -1;
-            for (qsizetype i = qsizetype(m_open.size()) - 1; i >= 0 && !(m_open[size_t(i)].kind & kTable); --i)
-                if (m_open[size_t(i)].kind & ends)
-                    outermost = i;
+            if (anyOpen(ends))
+                for (qsizetype i = qsizetype(m_open.size()) - 1; i >= 0 && !(m_open[size_t(i)].kind & kTable); --i)
+                    if (m_open[size_t(i)].kind & ends)
+                        outermost = i;
             if (outermost >= 0)
                 closeFrom(outermost);
             // A cell outside any row stands in a row of its own.
-            if ((kind & kCell) && find([](const Open &o) { return (o.kind & kRow) != 0; }, kTable) < 0
-                && find([](const Open &o) { return (o.kind & kTable) != 0; }, 0) >= 0)
-                push("tr", kindOf("tr"), false);
+            if ((kind & kCell) && anyOpen(kTable)
+                && (!anyOpen(kRow) || find([](const Open &o) { return (o.kind & kRow) != 0; }, kTable) < 0))
+                push("tr", known("tr"), false);
         }
         if ((kind & kVoid) || (token.selfClosing && m_foreign > 0)) {
             if (!shown())
@@ -331,15 +389,17 @@ private:
             return;
         }
         const bool hides = (kind & kHides) || token.hiddenAttribute || styleHides(token.style);
-        push(name, kind, hides);
+        push(name, what, hides);
     }
 
-    void push(std::string_view name, unsigned kind, bool hides)
+    void push(std::string_view name, Known what, bool hides)
     {
+        const unsigned kind = what.kind;
         Open open{};
         std::memcpy(open.name, name.data(), std::min(name.size(), sizeof open.name));
         open.length = int(std::min(name.size(), sizeof open.name));
         open.kind = kind;
+        open.id = what.id;
         open.hides = hides;
         open.block = currentBlock();
         if (kind & kForeign)
@@ -348,18 +408,20 @@ private:
             ++m_hidden;
         if ((kind & kBlock) && shown()) {
             m_elements[size_t(open.block)].blockChildren = true;
-            m_elements.push_back({open.block, false, (kind & kRoot) != 0});
+            m_elements.push_back({open.block, false, (kind & kRoot) != 0, (kind & kHeading) != 0});
             open.block = int(m_elements.size() - 1);
             endBlock();
         } else if (shown() && !(kind & (kInline | kBlock))) {
             space();
         }
         m_open.push_back(open);
+        count(open, +1);
     }
 
     void end(std::string_view name)
     {
-        const unsigned kind = kindOf(name);
+        const Known what = known(name);
+        const unsigned kind = what.kind;
         if (name == "br") {
             if (shown())
                 space();
@@ -368,7 +430,7 @@ private:
         if (kind & kRoot)
             return; // what follows the page's end is still the page
         if (name == "p") {
-            const qsizetype p = findNamed("p", kScope | kForeign);
+            const qsizetype p = findNamed("p", kScope | kForeign, what.id);
             if (p >= 0)
                 closeFrom(p);
             else if (shown())
@@ -378,16 +440,18 @@ private:
         qsizetype at = -1;
         if (kind & kHeading) {
             // Any heading's end tag ends the heading open.
-            at = find([](const Open &o) { return (o.kind & kHeading) != 0; }, kScope);
+            if (anyOpen(kHeading))
+                at = find([](const Open &o) { return (o.kind & kHeading) != 0; }, kScope);
         } else if (kind & kTable) {
-            at = findNamed(name, 0);
+            at = findNamed(name, 0, what.id);
         } else if (kind & (kRow | kCell | kSection)) {
-            at = findNamed(name, kTable);
+            at = findNamed(name, kTable, what.id);
         } else if (kind & kSpecial) {
-            at = findNamed(name, kScope);
+            at = findNamed(name, kScope, what.id);
         } else {
             // Any other element closes only inside the nearest special one.
-            at = find([name](const Open &o) { return o.view() == name || (o.kind & kSpecial); }, 0);
+            if (openNamed(name, what.id) > 0)
+                at = find([name](const Open &o) { return o.view() == name || (o.kind & kSpecial); }, 0);
             if (at >= 0 && m_open[size_t(at)].view() != name)
                 at = -1;
         }
@@ -404,6 +468,9 @@ private:
     qsizetype m_runStart = -1;
     int m_runBlock = 0;
     std::vector<Open> m_open;
+    std::vector<int> m_named = std::vector<int>(kNameIds); // open elements by name
+    std::unordered_map<std::string, int> m_unknown;       // and of names the table does not know
+    int m_kinds[32] = {};                           // open elements by kind
     std::vector<Element> m_elements;
     int m_hidden = 0;
     int m_foreign = 0;

@@ -26,6 +26,7 @@ struct Block
     qsizetype end = 0;
     int parent = 0;      // the element the block is a child of
     bool atRoot = false; // that element is the page itself (html, body, or none)
+    bool heading = false; // the block is a heading (h1 to h6)
 };
 
 struct Page

@@ -121,9 +121,14 @@ int check(const Options &o, const QStringList &names, const SourceMaker &makeSou
                                                : kProgram + u": прерванного подбора нет, продолжать нечего"_s);
             return kBadInput;
         }
-        if (const int leftOut = engine.restore(*state); leftOut > 0)
+        const std::optional<int> leftOut = engine.restore(*state);
+        if (!leftOut) {
+            console.err(kProgram + u": этот подбор уже продолжает другая копия программы"_s);
+            return kBadInput;
+        }
+        if (*leftOut > 0)
             console.err(u"Списки вмещают не больше %1 имён: %2 прерванного подбора не восстановлено."_s.arg(
-                NameList::kMaxEntries).arg(Words::count(leftOut, u"имя"_s, u"имени"_s, u"имён"_s)));
+                NameList::kMaxEntries).arg(Words::count(*leftOut, u"имя"_s, u"имени"_s, u"имён"_s)));
         earlier = decidedBefore(engine);
         shown = engine.names(CheckEngine::List::Candidates);
         for (const Record &r : std::as_const(earlier))
@@ -189,6 +194,9 @@ int check(const Options &o, const QStringList &names, const SourceMaker &makeSou
             openJournal();
             engine.setJournal(&*journal);
         }
+        if (!journal->hasOpenRun())
+            console.err(u"Журнал подбора не записывается (%1): прерванный подбор нельзя будет продолжить."_s.arg(
+                journal->error()));
         for (qint64 started : journal->dropped())
             console.err(u"Прерванный подбор от %1 никто не продолжил за 30 дней: он удалён из журнала."_s.arg(
                 when(started)));
@@ -202,6 +210,9 @@ int check(const Options &o, const QStringList &names, const SourceMaker &makeSou
             loop.exec();
         interrupted = interrupted || Signals::requested();
     }
+    // A run taken up with nothing left to check ends here.
+    if (o.resume && engine.model(CheckEngine::List::Candidates)->count() == 0 && journal)
+        journal->finish();
     engine.setJournal(nullptr);
     console.endProgress();
     int free = 0, taken = 0, failed = 0, undecided = 0;
@@ -213,7 +224,9 @@ int check(const Options &o, const QStringList &names, const SourceMaker &makeSou
     if (interrupted) {
         // The run stays open in the journal: nothing is finished, so it can be taken up.
         g_stopped = true;
-        console.err(u"Прервано: проверено %1 из %2. Продолжить: %3 --resume"_s.arg(done).arg(total).arg(kProgram));
+        console.err(journal && journal->hasOpenRun()
+                        ? u"Прервано: проверено %1 из %2. Продолжить: %3 --resume"_s.arg(done).arg(total).arg(kProgram)
+                        : u"Прервано: проверено %1 из %2."_s.arg(done).arg(total));
         return kSomeUndecided;
     }
     if (console.progressShown())

@@ -251,10 +251,14 @@ void SelectionWindow::offerInterruptedRun()
         m_run->discardInterrupted(*interrupted);
         return;
     }
-    if (const int leftOut = m_run->restore(*interrupted); leftOut > 0)
+    const std::optional<int> leftOut = m_run->restore(*interrupted);
+    if (!leftOut)
+        DesktopServices::current().showInformation(
+            windowTitle(), u"Этот подбор уже продолжает другая копия программы."_s);
+    else if (*leftOut > 0)
         DesktopServices::current().showInformation(
             windowTitle(), u"Прерванный подбор продолжен, но %1 не поместились в списки и не восстановлены."_s.arg(
-                               Words::count(leftOut, u"имя"_s, u"имени"_s, u"имён"_s)));
+                               Words::count(*leftOut, u"имя"_s, u"имени"_s, u"имён"_s)));
 }
 
 QList<QAction *> SelectionWindow::menuBarActions() const
