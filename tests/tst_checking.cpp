@@ -133,7 +133,8 @@ private slots:
         w->timerPodbor->setInterval(10);
         for (int expected : {1010, 2010, 2010}) {
             press();
-            QTRY_VERIFY(loading());
+            // The next page waits out the row's pace, which each slow page lengthened.
+            QTRY_VERIFY_WITH_TIMEOUT(loading(), 15000);
             loading()->arrive(about(u"a.ru"_s, kUnreachable));
             QCOMPARE(w->timerPodbor->interval(), expected);
             QCOMPARE(w->Command1->text(), u"Подбор"_s); // its one name answered: the run is over

@@ -90,6 +90,8 @@ class TestCli : public QObject
     QSet<QString> m_broken; // names whose page breaks off
     FakeDesktop m_desktop;
     QList<qint64> m_rdapTimes; // when each RDAP request came
+    QList<qint64> m_pageTimes; // and each page's, with its row
+    QStringList m_pageRows;
 
     QProcessEnvironment environment() const
     {
@@ -150,8 +152,12 @@ private slots:
         m_stall = false;
         m_released.clear();
         m_broken.clear();
+        m_pageTimes.clear();
+        m_pageRows.clear();
         m_pages = new TestHttpServer([this](const QByteArray &path) {
             const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(path.mid(path.indexOf("d=") + 2)));
+            m_pageTimes.append(QDateTime::currentMSecsSinceEpoch());
+            m_pageRows.append(QString::fromLatin1(path.left(3)));
             TestHttpServer::Answer a;
             if (m_stall && name.startsWith(u"slow"_s) && !m_released.contains(name))
                 a.delayMs = -1;
@@ -539,6 +545,19 @@ private slots:
         QVERIFY(QDir(tmp.path()).isEmpty());
     }
 
+    // An input that never gives a name is not read for ever either.
+    void anInputWithoutNamesIsNotReadForEver()
+    {
+        QProcess process;
+        start(process, binary(u"tarvelin_cli_child"_s), {u"--list"_s}, environment(),
+              QByteArray(80 * 1024 * 1024, 'x') + "\na.ru\n");
+        Run run;
+        finish(process, run);
+        QCOMPARE(run.code, 2); // no name in what was read
+        QVERIFY2(QString::fromUtf8(run.err).contains(u"Прочитаны первые 64 МБ ввода; остальной ввод не читался"_s),
+                 run.err.constData());
+    }
+
     // A reader that leaves (`| head`) stops the run as Ctrl+C would, though
     // the names left wait for pages that never come.
     void aClosedOutputStopsTheRun()
@@ -572,10 +591,22 @@ private slots:
         QCOMPARE(process.exitCode(), 1);
     }
 
-    // Two commands at once, on one registry host: one pace between them.
-    void twoCopiesKeepOneRegistryPace()
+    // Two commands at once on one host: one pace between them, a registry's
+    // or a registrar's page.
+    void twoCopiesKeepOneHostsPace_data()
     {
-        writeSettings("[check]\nsource=1\ndnsFirst=false\n");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<int>("apart"); // the least time between two questions, in ms
+        QTest::newRow("a registry") << QByteArray("[check]\nsource=1\ndnsFirst=false\n") << 480;
+        // The command's clock ticks every 20 ms: a row's page every other tick, the two rows taking turns.
+        QTest::newRow("a registrar's page") << QByteArray("[check]\nsource=2\ndnsFirst=false\n") << 75;
+    }
+    void twoCopiesKeepOneHostsPace()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, apart);
+        writeSettings(settings);
+        const bool pages = settings.contains("source=2");
         QProcess one, two;
         start(one, binary(u"tarvelin_cli_child"_s), {u"a1.com"_s, u"a2.com"_s, u"a3.com"_s}, environment(), {});
         start(two, binary(u"tarvelin_cli_child"_s), {u"b1.com"_s, u"b2.com"_s, u"b3.com"_s}, environment(), {});
@@ -584,11 +615,22 @@ private slots:
         finish(two, second);
         QCOMPARE(first.code, 0);
         QCOMPARE(second.code, 0);
-        std::sort(m_rdapTimes.begin(), m_rdapTimes.end());
-        QVERIFY(m_rdapTimes.size() >= 6);
-        for (qsizetype i = 1; i < m_rdapTimes.size(); ++i)
-            QVERIFY2(m_rdapTimes[i] - m_rdapTimes[i - 1] >= 480,
-                     qPrintable(u"requests %1 ms apart"_s.arg(m_rdapTimes[i] - m_rdapTimes[i - 1])));
+        QList<qint64> &times = pages ? m_pageTimes : m_rdapTimes;
+        std::sort(times.begin(), times.end());
+        QVERIFY(times.size() >= 6);
+        // Each row of pages is a host of its own: their times are apart by row.
+        QMap<QString, QList<qint64>> byHost;
+        if (pages)
+            for (qsizetype i = 0; i < m_pageTimes.size(); ++i)
+                byHost[m_pageRows.value(i)].append(m_pageTimes.at(i));
+        else
+            byHost[{}] = times;
+        for (QList<qint64> &host : byHost) {
+            std::sort(host.begin(), host.end());
+            for (qsizetype i = 1; i < host.size(); ++i)
+                QVERIFY2(host[i] - host[i - 1] >= apart,
+                         qPrintable(u"questions %1 ms apart"_s.arg(host[i] - host[i - 1])));
+        }
     }
 
     void proxiesComeFromTheEnvironment_data()

@@ -261,6 +261,13 @@ private slots:
         QCOMPARE(engine.label(), u"Список «Свободны» заполнен (32767 имён): подбор остановлен"_s);
         QVERIFY(engine.labelShown());
         QCOMPARE(reg->asked, QStringList{u"a.ru"_s}); // no question spent on what can't be shown
+
+        // Full already: no run starts at all, and no question goes.
+        engine.press();
+        QVERIFY(!engine.running());
+        QCOMPARE(reg->asked.size(), 1);
+        QCOMPARE(engine.label(), u"Список «Свободны» заполнен (32767 имён): подбор остановлен"_s);
+        QCOMPARE(engine.names(List::Free).size(), NameList::kMaxEntries);
     }
 
     void aRestoreSaysWhatItLeftOut()

@@ -319,7 +319,8 @@ private slots:
         SourceRecord record(path);
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const qint64 at = record.reserve(u"h"_s, 1000, now);
-        QVERIFY2(at <= now + SourceRecord::kLongestPauseMs, "a time past now counts as now, a pause is bounded");
+        QVERIFY2(at <= now + 1000, "a question past now counts as asked now; a pause longer than any is none");
+        QCOMPARE(record.provedAt(u"k"_s, now), 0); // a proof from the future is no proof
         // A lock left by a copy that was killed holding it is taken over.
         QFile stale(path + u".lock"_s);
         QVERIFY(stale.open(QIODevice::WriteOnly));

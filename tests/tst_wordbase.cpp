@@ -235,6 +235,24 @@ private slots:
         QCOMPARE(WordBase::words(0).entries, QStringList{u"Тверь"_s});
     }
 
+    // Two categories of one name: the other copy deletes the first, and
+    // the window that showed the first must not save into the second.
+    void aSaveTellsTwinCategoriesApart()
+    {
+        writeLines(Paths::categoryListFile(), {u"Двойник"_s, u"Двойник"_s});
+        writeLines(Paths::wordFile(0), {u"first"_s});
+        writeLines(Paths::wordFile(1), {u"second"_s});
+        WordBaseWindow *e = main->showWordBase();
+        e->Combo1->setCurrentIndex(0);
+        e->Command1->click(); // "Открыть": the first
+        QVERIFY(WordBase::deleteCategory(0, u"Двойник"_s, nullptr)); // the other copy
+        e->List1->setNames({u"changed"_s});
+        desktop->messages.clear();
+        e->MagicButton1->click();
+        QCOMPARE(desktop->messages.size(), 1);
+        QCOMPARE(WordBase::words(0).entries, QStringList{u"second"_s});
+    }
+
     void wordsTheFilesCantHoldAreRefused()
     {
         WordBaseWindow *e = main->showWordBase();

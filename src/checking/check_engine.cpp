@@ -87,6 +87,12 @@ void CheckEngine::start()
         emit nothingToCheck();
         return;
     }
+    // A full list could show none of the verdicts meant for it: no run starts.
+    for (Outcome outcome : {Outcome::Free, Outcome::Taken, Outcome::Failed})
+        if (model(listOf(outcome))->count() >= NameList::kMaxEntries) {
+            m_status.listFull(listCaption(outcome));
+            return;
+        }
     // What is saved from here on applies from the next run.
     m_run = m_next;
     abortAll();
@@ -332,7 +338,7 @@ void CheckEngine::answered(CheckSource *source, quint64 question, const Answer &
     if (it == m_tracks.end())
         return;
     it->evidence.append({source->role(), answer.kind, source->info().title, answer.detail,
-                         QDateTime::currentMSecsSinceEpoch()});
+                         answer.at > 0 ? answer.at : QDateTime::currentMSecsSinceEpoch()});
     if (source->role() == Role::Page) {
         if (answer.kind == Answer::NoProof)
             source->recheck(); // a page that proves nothing: the row proves itself again first
@@ -369,6 +375,12 @@ void CheckEngine::settle(Track &found, const Decision &decision)
                             : decision.kind == Decision::Free ? Outcome::Free
                                                               : Outcome::Failed;
     const bool leaves = decision.kind != Decision::Failed || decision.leaves;
+    if (model(listOf(outcome))->count() >= NameList::kMaxEntries) {
+        // The verdict can't be shown: the name stays, and the run stops.
+        candidates->setTip(name, evidence);
+        stopFull(outcome);
+        return;
+    }
     m_lists.file(position, leaves, outcome, evidence);
     model(listOf(outcome))->setFiledBy(name, m_journal ? m_journal->run() : 0);
     (outcome == Outcome::Taken ? m_runTaken : outcome == Outcome::Free ? m_runFree : m_runFailed) += 1;
@@ -404,13 +416,15 @@ void CheckEngine::settle(Track &found, const Decision &decision)
         stopFull(outcome);
 }
 
+QString CheckEngine::listCaption(Outcome outcome)
+{
+    return outcome == Outcome::Taken ? u"Заняты"_s : outcome == Outcome::Free ? u"Свободны"_s : u"С ошибками"_s;
+}
+
 void CheckEngine::stopFull(Outcome outcome)
 {
-    static const QHash<int, QString> captions{{int(Outcome::Taken), u"Заняты"_s},
-                                              {int(Outcome::Free), u"Свободны"_s},
-                                              {int(Outcome::Failed), u"С ошибками"_s}};
     stop();
-    m_status.listFull(captions.value(int(outcome)));
+    m_status.listFull(listCaption(outcome));
     emit notice(m_status.label());
 }
 

@@ -141,6 +141,7 @@ private:
     };
 
     static List listOf(Classification::Outcome outcome);
+    static QString listCaption(Classification::Outcome outcome); // as the window labels the list
     void start();
     void stop();
     void stopFull(Classification::Outcome outcome);

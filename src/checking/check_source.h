@@ -26,6 +26,7 @@ struct Answer
     Kind kind = NoProof;
     QString detail;             // what it answered, in words for the user
     int retryAfterSeconds = -1; // for a pause, when the service said
+    qint64 at = 0;              // when it was given (ms since the epoch); 0: just now
 };
 
 // One place a name can be checked: a registrar's whois page, a registry

@@ -2,6 +2,7 @@
 
 #include "checking/browser.h"
 #include "checking/classification.h"
+#include "checking/source_record.h"
 
 #include <QUrl>
 
@@ -29,6 +30,7 @@ CheckSource::Info PageSource::infoFor(const RegistrarTable::Row &row)
     if (!row.knownTaken.isEmpty())
         info.knownTaken = {row.knownTaken};
     info.deadlineMs = 35000; // the browser gives up at 30 s itself
+    info.paceHost = u"page:"_s + host.toLower();
     return info;
 }
 
@@ -36,8 +38,10 @@ QList<CheckSource *> PageSource::forTable(const RegistrarTable &table, const std
                                           Clock &clock, QObject *parent)
 {
     QList<CheckSource *> sources;
-    for (int row = 0; row < table.rowCount(); ++row)
+    for (int row = 0; row < table.rowCount(); ++row) {
         sources.append(new PageSource(table.row(row), makeBrowser(), clock, parent));
+        sources.last()->setRecord(&SourceRecord::shared());
+    }
     return sources;
 }
 

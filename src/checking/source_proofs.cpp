@@ -171,7 +171,9 @@ void CheckSource::zoneOut(const QString &zone, Proof &proof, const QString &reas
 void CheckSource::hold(const Question &question, const Answer &answer)
 {
     Proof &proof = proofFor(question.zone);
-    proof.held.push_back({question.id, question.name, answer, wallNow()});
+    Answer given = answer;
+    given.at = wallNow(); // when the service said it, not when it is let go
+    proof.held.push_back({question.id, question.name, given, given.at});
     // Held at most twenty answers, or five minutes, before the zone proves
     // itself again; and when the source has nothing else to ask.
     if (proof.step == Proof::Passed && qsizetype(proof.held.size()) >= kHeldAnswers)

@@ -110,7 +110,12 @@ QString SourceRecord::sharedPath()
 
 SourceRecord &SourceRecord::shared()
 {
+    // Where the user's cache folder is, asked anew each time: cheap, and
+    // right even for a process whose folder changes (the tests').
     static SourceRecord record(sharedPath());
+    const QString path = sharedPath();
+    if (record.m_path != path)
+        record.m_path = path;
     return record;
 }
 

@@ -149,7 +149,11 @@ QString describe(const QList<Evidence> &evidence)
     QStringList lines;
     for (const Evidence &e : evidence) {
         const QString when = QDateTime::fromMSecsSinceEpoch(e.at).toString(u"dd.MM.yyyy HH:mm:ss"_s);
-        lines.append(u"%1: %2 (%3)"_s.arg(e.source, e.detail, when));
+        // A source out of service says so in its own name: said once.
+        const QString detail = !e.source.isEmpty() && e.detail.startsWith(e.source + u' ')
+                                   ? e.detail.mid(e.source.size() + 1)
+                                   : e.detail;
+        lines.append(u"%1: %2 (%3)"_s.arg(e.source, detail, when));
     }
     return lines.join(u'\n');
 }

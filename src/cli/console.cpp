@@ -27,7 +27,8 @@ bool Console::write(int descriptor, const QString &text)
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
+        // A reader that takes nothing holds the write; a stop asked for meanwhile ends it.
+        if (n < 0 && errno == EINTR && !Signals::requested())
             continue;
         if (n <= 0)
             return false;
@@ -47,7 +48,7 @@ bool Console::outputClosed()
 
 void Console::out(const QString &text)
 {
-    if (m_outClosed)
+    if (m_outClosed || Signals::requested())
         return;
     hide();
     if (!write(STDOUT_FILENO, text) && errno == EPIPE) {

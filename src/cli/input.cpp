@@ -103,6 +103,8 @@ StreamRead readStream(int descriptor, const Zones::Marks *zones, int room)
             ++read.tooLong;
             return true;
         }
+        if (field.trimmed().isEmpty())
+            return true; // a blank line is no name, and takes no room
         if (produced + perName > room) {
             read.stoppedEarly = true;
             return false; // a name past the room: the rest is not read
@@ -114,6 +116,7 @@ StreamRead readStream(int descriptor, const Zones::Marks *zones, int room)
     TextFile::EncodingCheck encoding;
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
     bool first = true;
+    qint64 total = 0;
     for (;;) {
         if (Signals::requested()) {
             read.interrupted = true;
@@ -134,6 +137,14 @@ StreamRead readStream(int descriptor, const Zones::Marks *zones, int room)
         if (first && bytes.startsWith("\xEF\xBB\xBF"))
             bytes = bytes.sliced(3);
         first = false;
+        // An input that never gives names (one endless line, zeros) is not
+        // read for ever either.
+        total += n;
+        if (total > kLongestStream) {
+            read.stoppedEarly = true;
+            read.tooMuch = true;
+            break;
+        }
         encoding.feed(bytes);
         if (!scanner.feed(bytes))
             break;
@@ -180,6 +191,7 @@ QStringList given(const Options &o)
     int tooLong = 0;
     int leftOut = 0;
     bool streamCut = false;
+    bool streamTooMuch = false;
     for (const QString &file : std::as_const(files)) {
         const int room = NameList::kMaxEntries - int(names.size());
         const QFileInfo info(file);
@@ -198,6 +210,7 @@ QStringList given(const Options &o)
             names += read.names;
             tooLong += read.tooLong;
             streamCut = streamCut || read.stoppedEarly;
+            streamTooMuch = streamTooMuch || read.tooMuch;
             continue;
         }
         QString error;
@@ -211,7 +224,11 @@ QStringList given(const Options &o)
     }
     NameList::tellTooLong(ListFiles::importTitle(), tooLong);
     NameList::tellLeftOut(ListFiles::importTitle(), leftOut);
-    if (streamCut)
+    if (streamTooMuch)
+        DesktopServices::current().showInformation(
+            ListFiles::importTitle(),
+            u"Прочитаны первые %1 МБ ввода; остальной ввод не читался"_s.arg(kLongestStream / (1024 * 1024)));
+    else if (streamCut)
         DesktopServices::current().showInformation(
             ListFiles::importTitle(),
             u"Прочитаны первые %1 имён; остальной ввод не читался"_s.arg(NameList::kMaxEntries));

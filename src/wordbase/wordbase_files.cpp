@@ -57,21 +57,28 @@ int listSize(QString *error, bool *ok)
     return count;
 }
 
-// Whether category `number` is still called `name`, read under the base's lock.
-bool stillNamed(int number, const QString &name, QString *error)
+// Whether category `number` is still called `name`, read under the base's
+// lock; with the list as the caller saw it, whether the list is still that
+// very list (two categories may share a name).
+bool stillNamed(int number, const QString &name, const QStringList *seen, QString *error)
 {
-    const TextFile::Read list = TextFile::readFields(Paths::categoryListFile(), {4096, NameList::kMaxEntries, true});
-    if (!list.ok) {
-        if (error)
-            *error = list.error;
-        return false;
+    bool same = false;
+    if (seen) {
+        const TextFile::Read now = readBaseFile(Paths::categoryListFile(), listLimits());
+        same = now.ok && now.entries == *seen;
+    } else {
+        const TextFile::Read list = TextFile::readFields(Paths::categoryListFile(), {4096, NameList::kMaxEntries, true});
+        if (!list.ok) {
+            if (error)
+                *error = list.error;
+            return false;
+        }
+        same = number >= 0 && number < list.entries.size() && list.entries.at(number) == name;
     }
-    if (number >= 0 && number < list.entries.size() && list.entries.at(number) == name)
-        return true;
-    if (error)
+    if (!same && error)
         *error = u"Слова категории «%1» не сохранены: список категорий изменился, пока окно было открыто. "
                  u"Список загружен заново; выберите категорию и сохраните слова снова."_s.arg(name);
-    return false;
+    return same;
 }
 
 } // namespace
@@ -138,7 +145,7 @@ TextFile::Read words(int category)
     return readBaseFile(Paths::wordFile(category), wordLimits());
 }
 
-bool saveWords(int category, const QString &name, const QStringList &words, QString *error)
+bool saveWords(int category, const QString &name, const QStringList &words, QString *error, const QStringList *seen)
 {
     if (!QDir().mkpath(folder())) {
         if (error)
@@ -154,7 +161,7 @@ bool saveWords(int category, const QString &name, const QStringList &words, QStr
         outcome = recoverLocked(error);
         // The number must still name the category the words were meant for:
         // another copy may have deleted or created one meanwhile.
-        const bool same = outcome != Outcome::Failed && stillNamed(category, name, error);
+        const bool same = outcome != Outcome::Failed && stillNamed(category, name, seen, error);
         saved = same && TextFile::writeLines(Paths::wordFile(category), words, error);
     }
     if (outcome == Outcome::Finished)
@@ -218,7 +225,7 @@ int createCategory(const QString &name, QString *error)
     return number;
 }
 
-bool deleteCategory(int number, const QString &name, QString *error)
+bool deleteCategory(int number, const QString &name, QString *error, const QStringList *seen)
 {
     bool done = false;
     bool changed = false;
@@ -245,7 +252,8 @@ bool deleteCategory(int number, const QString &name, QString *error)
                          u"лишние. Категория «%2» не удалена."_s.arg(NameList::kMaxEntries).arg(name);
             return false;
         }
-        if (number < 0 || number >= list.entries.size() || list.entries.at(number) != name) {
+        const bool seenStill = !seen || readBaseFile(Paths::categoryListFile(), listLimits()).entries == *seen;
+        if (number < 0 || number >= list.entries.size() || list.entries.at(number) != name || !seenStill) {
             if (error)
                 *error = u"Категория «%1» не удалена: список категорий изменился, пока окно было открыто. "
                          u"Выберите её снова."_s.arg(name);

@@ -30,7 +30,10 @@ TextFile::Read words(int category);
 // Writes the words of category `category`, provided the list still names it
 // `name`: a copy that deleted or created a category meanwhile moved the
 // numbers, and the words must not land in another category's file.
-bool saveWords(int category, const QString &name, const QStringList &words, QString *error);
+// With `seen`, the list as the caller read it: the save goes ahead only while
+// the list is still that very list (two categories may share a name).
+bool saveWords(int category, const QString &name, const QStringList &words, QString *error,
+               const QStringList *seen = nullptr);
 
 // Adds a category at the end of the list, with an empty word file; makes
 // the folder when there is none. Its number, or -1 with `error`.
@@ -38,7 +41,7 @@ int createCategory(const QString &name, QString *error);
 
 // Deletes category `number`, provided the list still names it `name`, and
 // moves every later category's words down by one with it.
-bool deleteCategory(int number, const QString &name, QString *error);
+bool deleteCategory(int number, const QString &name, QString *error, const QStringList *seen = nullptr);
 
 // Finishes a committed step and clears away what an interrupted write left,
 // as every change above does first under its own hold on the base; it

@@ -126,6 +126,7 @@ void WordBaseWindow::loadCategories()
         return;
     }
     CategoryBox::fill(Combo1, read.entries);
+    m_seen = read.entries;
     NameList::tellLeftOut(kTitle, read.leftOut);
 }
 
@@ -213,8 +214,13 @@ void WordBaseWindow::createCategory()
         tell(error);
         return;
     }
-    Combo1->addItem(name, number);
-    Combo1->setCurrentIndex(Combo1->count() - 1);
+    if (number == m_seen.size()) {
+        Combo1->addItem(name, number);
+        m_seen.append(name);
+    } else {
+        loadCategories(); // another copy changed the list meanwhile
+    }
+    Combo1->setCurrentIndex(Combo1->findData(number));
     List1->clear();
 }
 
@@ -231,7 +237,7 @@ void WordBaseWindow::deleteCategory()
         return;
     const QStringList before = WordBase::categories().entries;
     QString error;
-    if (!WordBase::deleteCategory(number, name, &error)) {
+    if (!WordBase::deleteCategory(number, name, &error, &m_seen)) {
         tell(error);
         if (WordBase::categories().entries == before)
             return; // nothing began
@@ -252,7 +258,8 @@ void WordBaseWindow::saveWords()
     if (index < 0)
         return;
     QString error;
-    if (!WordBase::saveWords(Combo1->itemData(index).toInt(), Combo1->itemText(index), List1->names(), &error)) {
+    if (!WordBase::saveWords(Combo1->itemData(index).toInt(), Combo1->itemText(index), List1->names(), &error,
+                             &m_seen)) {
         tell(error);
         // The words stay in the list, for the user to save where they belong.
         const QString shown = Combo1->currentText();

@@ -65,4 +65,5 @@ private:
     bool acceptWord(const QString &word);
 
     QList<QAction *> m_menuBar;
+    QStringList m_seen; // the category list as this window last read it
 };
