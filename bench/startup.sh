@@ -15,7 +15,17 @@ unset QT_QPA_PLATFORM # a real window on the virtual display
 export HOME="$prefix/home" LANG=C.UTF-8
 mkdir -p "$HOME"
 
-xvfb-run -a -s "-screen 0 1280x900x24" bash -s "$build" "$prefix" "$runs" <<'RUNS'
+# A virtual display of its own: Xvfb picks a free display number and says
+# which, so a second display started at the same moment never takes it.
+number="$prefix/display"
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$number" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$prefix"' EXIT
+for _ in $(seq 1 100); do [ -s "$number" ] && break; sleep 0.1; done
+[ -s "$number" ] || { echo "start-up: the virtual display did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$number")"
+
+bash -s "$build" "$prefix" "$runs" <<'RUNS'
 set -euo pipefail
 build="$1" prefix="$2" runs="$3"
 watch="$build/bin/startup_watch"
