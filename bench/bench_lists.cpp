@@ -3,10 +3,10 @@
 #include "lists/list_files.h"
 #include "common/paths.h"
 #include "common/text_file.h"
-#include "selection/selection_window.h"
+#include "ui/selection_window.h"
 #include "shell/main_window.h"
 #include "support/fake_desktop.h"
-#include "wordbase/wordbase_window.h"
+#include "ui/wordbase_window.h"
 
 #include <QAction>
 #include <QApplication>

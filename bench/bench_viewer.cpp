@@ -6,8 +6,8 @@
 #include "common/text_file.h"
 #include "report/gauge.h"
 #include "report/report_page.h"
-#include "report/page_guard.h"
-#include "report/report_viewer.h"
+#include "viewer/page_guard.h"
+#include "viewer/report_viewer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "ui/name_list_view.h"
 #include "common/workspace.h"
 #include "lists/list_files.h"
-#include "selection/selection_window.h"
+#include "ui/selection_window.h"
 #include "support/fake_desktop.h"
 #include "support/dns_server.h"
 #include "support/http_server.h"

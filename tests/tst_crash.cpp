@@ -4,7 +4,7 @@
 #include "ui/name_list_view.h"
 #include "shell/picture_button.h"
 #include "support/fake_browser.h"
-#include "selection/selection_window.h"
+#include "ui/selection_window.h"
 #include "shell/main_window.h"
 #include "support/fake_desktop.h"
 #include "support/http_server.h"

@@ -3,7 +3,7 @@
 #include "checking/registrar_table.h"
 #include "common/cp1251.h"
 #include "ui/name_list_view.h"
-#include "selection/selection_window.h"
+#include "ui/selection_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"

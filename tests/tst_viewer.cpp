@@ -1,17 +1,17 @@
-#include "appraisal/appraisal_window.h"
+#include "ui/appraisal_window.h"
 #include "common/cp1251.h"
 #include "ui/name_list_view.h"
 #include "common/paths.h"
 #include "report/gauge.h"
-#include "report/page_guard.h"
-#include "report/report_viewer.h"
-#include "selection/selection_window.h"
+#include "viewer/page_guard.h"
+#include "viewer/report_viewer.h"
+#include "ui/selection_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
 #include "support/http_server.h"
 #include "support/web_test_main.h"
-#include "wordbase/wordbase_window.h"
+#include "ui/wordbase_window.h"
 
 #include <QAction>
 #include <QCheckBox>

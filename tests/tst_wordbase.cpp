@@ -2,13 +2,13 @@
 #include "ui/name_list_view.h"
 #include "common/paths.h"
 #include "common/text_file.h"
-#include "selection/selection_window.h"
+#include "ui/selection_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"
 #include "support/files.h"
 #include "wordbase/wordbase_files.h"
-#include "wordbase/wordbase_window.h"
+#include "ui/wordbase_window.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -8,13 +8,13 @@
 #include "checking/registrar_table.h"
 #include "support/fake_browser.h"
 #include "support/fake_source.h"
-#include "selection/selection_window.h"
-#include "appraisal/appraisal_window.h"
-#include "report/report_window.h"
+#include "ui/selection_window.h"
+#include "ui/appraisal_window.h"
+#include "viewer/report_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
-#include "shell/settings_window.h"
-#include "wordbase/wordbase_window.h"
+#include "ui/settings_window.h"
+#include "ui/wordbase_window.h"
 
 #include <QApplication>
 #include <QAction>

@@ -1,14 +1,10 @@
 #include "shell/main_window.h"
 
 #include "common/constants.h"
-#include "appraisal/appraisal_window.h"
 #include "common/desktop.h"
 #include "common/paths.h"
 #include "common/text_file.h"
-#include "report/report_window.h"
-#include "shell/settings_window.h"
-#include "wordbase/wordbase_window.h"
-#include "selection/selection_window.h"
+#include "viewer/report_window.h"
 #include "shell/about_window.h"
 #include "shell/artwork.h"
 #include "shell/child_window.h"
@@ -102,9 +98,10 @@ MainWindow::MainWindow(QWidget *parent)
     MagicButton1 = moduleButton(Picture1, u"MagicButton1"_s, Artwork::Module::Selection, {8, 0, 137, 112}, magnifier);
     MagicButton2 = moduleButton(Picture1, u"MagicButton2"_s, Artwork::Module::Appraisal, {144, 0, 137, 112});
     MagicButton3 = moduleButton(Picture1, u"MagicButton3"_s, Artwork::Module::WordBase, {280, 0, 137, 112});
-    connect(MagicButton1, &PictureButton::clicked, this, &MainWindow::showSelection);
-    connect(MagicButton2, &PictureButton::clicked, this, &MainWindow::showAppraisal);
-    connect(MagicButton3, &PictureButton::clicked, this, &MainWindow::showWordBase);
+    using Window = ModuleWindows::Window;
+    connect(MagicButton1, &PictureButton::clicked, this, [this] { moduleWindow(Window::Selection, true); });
+    connect(MagicButton2, &PictureButton::clicked, this, [this] { moduleWindow(Window::Appraisal, true); });
+    connect(MagicButton3, &PictureButton::clicked, this, [this] { moduleWindow(Window::WordBase, true); });
 
     Label1 = new QLabel(Picture1);
     Label1->setObjectName(u"Label1"_s);
@@ -157,18 +154,19 @@ void MainWindow::buildMenu()
             &MainWindow::exitProgram);
 
     QMenu *base = ChildWindow::makeMenu(this, u"mnuBase"_s, u"База"_s);
+    using Window = ModuleWindows::Window;
     connect(ChildWindow::addEntry(base, u"mnuBaze"_s, u"База слов"_s), &QAction::triggered, this,
-            &MainWindow::showWordBase);
+            [this] { moduleWindow(Window::WordBase, true); });
 
     QMenu *modules = ChildWindow::makeMenu(this, u"mnuModules"_s, u"Модули"_s);
     connect(ChildWindow::addEntry(modules, u"mnuDomainPodbor"_s, u"Подбор доменных имён"_s),
-            &QAction::triggered, this, &MainWindow::showSelection);
+            &QAction::triggered, this, [this] { moduleWindow(Window::Selection, true); });
     connect(ChildWindow::addEntry(modules, u"mnuOtsenka"_s, u"Оценка доменных имён"_s),
-            &QAction::triggered, this, &MainWindow::showAppraisal);
+            &QAction::triggered, this, [this] { moduleWindow(Window::Appraisal, true); });
 
     QMenu *options = ChildWindow::makeMenu(this, u"mnuOptions"_s, u"Настройки"_s);
     connect(ChildWindow::addEntry(options, u"mnuNastroiki"_s, u"Настройки программы"_s),
-            &QAction::triggered, this, &MainWindow::showSettings);
+            &QAction::triggered, this, [this] { moduleWindow(Window::Settings, true); });
 
     QMenu *help = ChildWindow::makeMenu(this, u"mnuHelp"_s, u"Справка"_s);
     connect(ChildWindow::addEntry(help, u"mnuAbout"_s, u"О программе"_s), &QAction::triggered,
@@ -194,16 +192,22 @@ QMdiSubWindow *MainWindow::addChild(QWidget *window, bool minimizable)
     return frame;
 }
 
-template <typename Window, typename Make>
-Window *MainWindow::ensureChild(QPointer<Window> &slot, Make make, bool minimizable)
+QWidget *MainWindow::moduleWindow(ModuleWindows::Window which, bool reveal)
 {
+    QPointer<QWidget> &slot = m_modules[int(which)];
     if (!slot) {
         ModuleWindows *windows = moduleWindows();
         if (!windows)
             return nullptr;
-        slot = make(windows, this);
-        addChild(slot, minimizable);
+        slot = windows->make(which, this);
+        // The appraisal and settings windows keep a fixed border, no minimise or maximise.
+        const bool fixed = which == ModuleWindows::Window::Appraisal || which == ModuleWindows::Window::Settings;
+        addChild(slot, !fixed);
+        if (!reveal)
+            ChildWindow::conceal(slot);
     }
+    if (reveal)
+        ChildWindow::reveal(slot);
     return slot;
 }
 
@@ -216,16 +220,6 @@ ModuleWindows *MainWindow::moduleWindows()
     return windows;
 }
 
-SelectionWindow *MainWindow::showSelection()
-{
-    auto *window = ensureChild(m_selection, [](ModuleWindows *make, Workspace *workspace) {
-        return make->makeSelection(workspace);
-    });
-    if (window)
-        ChildWindow::reveal(window);
-    return window;
-}
-
 AboutWindow *MainWindow::showAbout()
 {
     if (!m_about) {
@@ -236,27 +230,11 @@ AboutWindow *MainWindow::showAbout()
     return m_about;
 }
 
-AppraisalWindow *MainWindow::appraisal()
-{
-    // A fixed border, no minimise or maximise.
-    return ensureChild(
-        m_appraisal, [](ModuleWindows *make, Workspace *workspace) { return make->makeAppraisal(workspace); },
-        false);
-}
-
-AppraisalWindow *MainWindow::showAppraisal()
-{
-    AppraisalWindow *window = appraisal();
-    if (window)
-        ChildWindow::reveal(window);
-    return window;
-}
-
 void MainWindow::handOff(const QStringList &names)
 {
-    if (AppraisalWindow *window = appraisal()) {
+    if (QWidget *window = moduleWindow(ModuleWindows::Window::Appraisal, false)) {
         ModuleWindows::get(nullptr)->appendNames(window, names);
-        showAppraisal();
+        ChildWindow::reveal(window);
     }
 }
 
@@ -286,33 +264,6 @@ void MainWindow::showReportPage(const QByteArray &page, const QString &title)
         viewer->showPage(Paths::reportPageFile());
 }
 
-WordBaseWindow *MainWindow::wordBase()
-{
-    if (m_wordBase)
-        return m_wordBase;
-    auto *window = ensureChild(m_wordBase, [](ModuleWindows *make, Workspace *) { return make->makeWordBase(); });
-    if (window)
-        ChildWindow::conceal(window);
-    return window;
-}
-
-WordBaseWindow *MainWindow::showWordBase()
-{
-    WordBaseWindow *window = wordBase();
-    if (window)
-        ChildWindow::reveal(window);
-    return window;
-}
-
-SettingsWindow *MainWindow::showSettings()
-{
-    auto *window = ensureChild(
-        m_settings, [](ModuleWindows *make, Workspace *) { return make->makeSettings(); }, false);
-    if (window)
-        ChildWindow::reveal(window);
-    return window;
-}
-
 void MainWindow::openHelp()
 {
     DesktopServices::current().openUrl(QUrl(QString::fromUtf16(Outside::kProductPage)));
@@ -321,12 +272,13 @@ void MainWindow::openHelp()
 // The word base editor exists only once its module has loaded.
 QStringList MainWindow::baseWords() const
 {
-    return m_wordBase ? ModuleWindows::get(nullptr)->baseWords(m_wordBase) : QStringList();
+    const QWidget *editor = m_modules[int(ModuleWindows::Window::WordBase)];
+    return editor ? ModuleWindows::get(nullptr)->baseWords(editor) : QStringList();
 }
 
 bool MainWindow::loadBaseCategory(int category)
 {
-    WordBaseWindow *editor = wordBase();
+    QWidget *editor = moduleWindow(ModuleWindows::Window::WordBase, false);
     if (!editor || !ModuleWindows::get(nullptr)->loadWords(editor, category))
         return false;
     ChildWindow::conceal(editor);
@@ -335,8 +287,8 @@ bool MainWindow::loadBaseCategory(int category)
 
 void MainWindow::selectLastBaseWord()
 {
-    if (m_wordBase)
-        ModuleWindows::get(nullptr)->selectLastWord(m_wordBase);
+    if (QWidget *editor = m_modules[int(ModuleWindows::Window::WordBase)])
+        ModuleWindows::get(nullptr)->selectLastWord(editor);
 }
 
 QString MainWindow::statusText() const

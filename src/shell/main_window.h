@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/workspace.h"
+#include "shell/module_windows.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -19,7 +20,6 @@ class WordBaseWindow;
 // "Комплекс программ для работы с доменными именами": the frame that holds
 // the module windows, opens each of them once and shares its menu bar with
 // the active one.
-class ModuleWindows;
 
 class MainWindow : public QMainWindow, public Workspace
 {
@@ -28,12 +28,20 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Each module window is made once, when first asked for; nullptr, the
-    // user told why, when the windows' module can't be loaded.
+    // Each module window is made once, when first asked for, and shown
+    // (`reveal`) or kept hidden until it is; nullptr, the user told why, when
+    // the windows' module can't be loaded.
+    QWidget *moduleWindow(ModuleWindows::Window which, bool reveal);
+    // The same, typed: for code that links the windows (their module, the
+    // tests), which defines them beside the windows' classes.
     SelectionWindow *showSelection();
-    AboutWindow *showAbout();
     AppraisalWindow *showAppraisal();
     AppraisalWindow *appraisal(); // created hidden when needed
+    WordBaseWindow *showWordBase();
+    WordBaseWindow *wordBase(); // created hidden when needed
+    SettingsWindow *showSettings();
+
+    AboutWindow *showAbout();
     void handOff(const QStringList &names) override;
     // The report viewer, shown and brought forward; nullptr, the user told
     // why, when its module can't be loaded.
@@ -41,11 +49,8 @@ public:
     // Writes a page to the report page file and shows it in the viewer; a
     // page that can't be written is reported under the given title.
     void showReportPage(const QByteArray &page, const QString &title) override;
-    WordBaseWindow *showWordBase();
-    WordBaseWindow *wordBase(); // created hidden when needed
-    SettingsWindow *showSettings();
     void openHelp() override;
-    void openWordBase() override { showWordBase(); }
+    void openWordBase() override { moduleWindow(ModuleWindows::Window::WordBase, true); }
     void openAbout() override { showAbout(); }
 
     QStringList baseWords() const override;
@@ -75,18 +80,12 @@ private:
     void updateMenuBar();
     QMdiSubWindow *addChild(QWidget *window, bool minimizable = true);
     ModuleWindows *moduleWindows();
-    // The one instance of a module window, made on first request.
-    template <typename Window, typename Make>
-    Window *ensureChild(QPointer<Window> &slot, Make make, bool minimizable = true);
 
     QMdiArea *m_area;
     QLabel *m_statusLabel;
     QList<QAction *> m_ownMenu;
-    QPointer<SelectionWindow> m_selection;
+    QPointer<QWidget> m_modules[4]; // by ModuleWindows::Window
     QPointer<AboutWindow> m_about;
-    QPointer<AppraisalWindow> m_appraisal;
     QPointer<ReportWindow> m_viewer;
-    QPointer<WordBaseWindow> m_wordBase;
-    QPointer<SettingsWindow> m_settings;
     bool m_exiting = false;
 };

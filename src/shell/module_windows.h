@@ -5,31 +5,27 @@
 #include <QObject>
 #include <QStringList>
 
-class AppraisalWindow;
-class SelectionWindow;
-class SettingsWindow;
-class WordBaseWindow;
+class QWidget;
 class Workspace;
 
 // What the main window knows of the module windows: it makes them and asks
 // them for the few things it hands on, and nothing more. The windows, the
 // checking behind them and what that needs (the network, the database) sit
 // in a module of their own that is loaded the first time one of them opens,
-// so the program starts with its main window alone.
+// so the program starts with its main window alone. The main window knows
+// them as widgets only: their classes are the module's own.
 class ModuleWindows
 {
 public:
     virtual ~ModuleWindows() = default;
 
-    virtual SelectionWindow *makeSelection(Workspace *workspace) = 0;
-    virtual AppraisalWindow *makeAppraisal(Workspace *workspace) = 0;
-    virtual WordBaseWindow *makeWordBase() = 0;
-    virtual SettingsWindow *makeSettings() = 0;
+    enum class Window { Selection, Appraisal, WordBase, Settings };
+    virtual QWidget *make(Window which, Workspace *workspace) = 0;
 
-    virtual void appendNames(AppraisalWindow *appraisal, const QStringList &names) = 0;
-    virtual QStringList baseWords(const WordBaseWindow *editor) = 0;
-    virtual bool loadWords(WordBaseWindow *editor, int category) = 0;
-    virtual void selectLastWord(WordBaseWindow *editor) = 0;
+    virtual void appendNames(QWidget *appraisal, const QStringList &names) = 0;
+    virtual QStringList baseWords(const QWidget *editor) = 0;
+    virtual bool loadWords(QWidget *editor, int category) = 0;
+    virtual void selectLastWord(QWidget *editor) = 0;
 
     // The module windows, their module loaded on first use (or linked into
     // the program, as the tests are); nullptr when the module can't be

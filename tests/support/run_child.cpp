@@ -6,7 +6,7 @@
 #include "checking/registrar_table.h"
 #include "ui/name_list_view.h"
 #include "common/paths.h"
-#include "selection/selection_window.h"
+#include "ui/selection_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "support/fake_desktop.h"

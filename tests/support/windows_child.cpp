@@ -3,13 +3,9 @@
 // opens each module window, hands a name to the appraisal and tells what
 // opened and whether the network library is loaded now.
 // Usage: tarvelin_windows_child PROGRAM_FOLDER
-#include "appraisal/appraisal_window.h"
 #include "common/paths.h"
-#include "selection/selection_window.h"
 #include "shell/main_window.h"
-#include "shell/settings_window.h"
 #include "support/fake_desktop.h"
-#include "wordbase/wordbase_window.h"
 
 #include <QApplication>
 #include <QFile>
@@ -43,8 +39,9 @@ int main(int argc, char *argv[])
     MainWindow window;
     window.show();
     QStringList told{networkLoaded() ? u"network at start"_s : u"no network at start"_s};
-    told << opened(window.showSelection()) << opened(window.showAppraisal()) << opened(window.showWordBase())
-         << opened(window.showSettings());
+    using Window = ModuleWindows::Window;
+    for (Window which : {Window::Selection, Window::Appraisal, Window::WordBase, Window::Settings})
+        told << opened(window.moduleWindow(which, true));
     window.handOff({u"a.ru"_s});
     told << window.baseWords().join(u',') << (networkLoaded() ? u"network now"_s : u"no network now"_s);
     for (const FakeDesktop::Message &message : std::as_const(desktop.messages))

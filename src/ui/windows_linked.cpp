@@ -1,6 +1,6 @@
 // Linked into a program (the tests, the tools), the module windows need no
 // module: they are there from its start.
-#include "shell/windows_made.h"
+#include "ui/windows_made.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/report_window.h"
+#include "viewer/report_window.h"
 
 class PictureButton;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "appraisal/appraisal_window.h"
+#include "ui/appraisal_window.h"
 
 #include "common/twips.h"
 

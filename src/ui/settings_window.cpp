@@ -1,4 +1,4 @@
-#include "shell/settings_window.h"
+#include "ui/settings_window.h"
 
 #include "checking/check_settings.h"
 #include "checking/registries.h"

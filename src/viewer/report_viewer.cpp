@@ -1,7 +1,7 @@
-#include "report/report_viewer.h"
+#include "viewer/report_viewer.h"
 
-#include "report/page_guard.h"
-#include "report/viewer_scripts.h"
+#include "viewer/page_guard.h"
+#include "viewer/viewer_scripts.h"
 
 #include "common/paths.h"
 #include "common/twips.h"

@@ -1,4 +1,4 @@
-#include "selection/selection_window.h"
+#include "ui/selection_window.h"
 
 #include "checking/check_engine.h"
 #include "checking/clock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/report_window.h"
+#include "viewer/report_window.h"
 
 // Makes report viewers: as the viewer's module hands them out, or as a
 // program that links the viewer in (some tests) has them.

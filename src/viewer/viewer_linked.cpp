@@ -1,6 +1,6 @@
 // Linked into a program (some tests, the benchmarks), the report viewer
 // needs no module.
-#include "report/viewer_made.h"
+#include "viewer/viewer_made.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The report viewer's module: what QPluginLoader finds in it.
-#include "report/viewer_made.h"
+#include "viewer/viewer_made.h"
 
 class ViewerPlugin final : public ViewerMade
 {

@@ -1,5 +1,5 @@
 // The module windows' module: what QPluginLoader finds in it.
-#include "shell/windows_made.h"
+#include "ui/windows_made.h"
 
 class WindowsPlugin final : public WindowsMade
 {

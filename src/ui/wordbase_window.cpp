@@ -1,4 +1,4 @@
-#include "wordbase/wordbase_window.h"
+#include "ui/wordbase_window.h"
 
 #include "common/words.h"
 #include "ui/category_box.h"

@@ -1,4 +1,4 @@
-#include "selection/selection_window.h"
+#include "ui/selection_window.h"
 
 #include "common/name_list.h"
 #include "common/workspace.h"

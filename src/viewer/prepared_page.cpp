@@ -1,4 +1,4 @@
-#include "report/page_guard.h"
+#include "viewer/page_guard.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
-#include "report/viewer_made.h"
+#include "viewer/viewer_made.h"
 
-#include "report/report_viewer.h"
+#include "viewer/report_viewer.h"
 
 ReportWindow *ViewerMade::make()
 {

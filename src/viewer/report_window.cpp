@@ -1,4 +1,4 @@
-#include "report/report_window.h"
+#include "viewer/report_window.h"
 
 #include "shell/modules.h"
 
