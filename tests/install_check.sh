@@ -23,14 +23,19 @@ done
 for module in libtarvelin-shell.so tarvelin-viewer.so tarvelin-windows.so; do
   [ -n "$(find "$prefix/lib" -name $module)" ] || { echo "missing after install: $module"; exit 1; }
 done
-if readelf -d "$prefix/bin/tarvelin" | grep -E -q 'WebEngine|Qt6Network|Qt6Sql'; then
+# Each tool's output is taken whole before it is searched: `grep -q` stops
+# reading at its first match, and the writer's broken pipe would fail the line.
+needs="$(readelf -d "$prefix/bin/tarvelin")"
+if grep -E -q 'WebEngine|Qt6Network|Qt6Sql' <<<"$needs"; then
   echo "the program links the web engine, the network or the database"; exit 1
 fi
-if readelf --dyn-syms -W "$prefix/bin/tarvelin" | awk '$7 != "UND" && $5 == "GLOBAL" && $8 !~ /^_(end|edata|_bss_start)$/' | grep -q .; then
+exported="$(readelf --dyn-syms -W "$prefix/bin/tarvelin" | awk '$7 != "UND" && $5 == "GLOBAL" && $8 !~ /^_(end|edata|_bss_start)$/')"
+if [ -n "$exported" ]; then
   echo "the program exports symbols of its own"; exit 1
 fi
 # The installed program finds its library and modules where they were put.
-ldd "$prefix/bin/tarvelin" | grep -q "libtarvelin-shell.so => $prefix/" || { echo "the program does not find its library"; exit 1; }
+libraries="$(ldd "$prefix/bin/tarvelin")"
+grep -q "libtarvelin-shell.so => $prefix/" <<<"$libraries" || { echo "the program does not find its library"; exit 1; }
 grep -q '^Name\[ru\]=' "$prefix/share/applications/$id.desktop"
 grep -q '^Comment\[ru\]=' "$prefix/share/applications/$id.desktop"
 grep -q '^Categories=Network;Utility;$' "$prefix/share/applications/$id.desktop"

@@ -15,11 +15,6 @@ namespace {
 constexpr qint64 kLongestPauseMs = 15 * 60 * 1000;
 constexpr qint64 kLongestRetryAfterMs = 60 * 60 * 1000;
 
-qint64 wallNow()
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 bool saysFree(Answer::Kind kind)
 {
     return kind == Answer::Free || kind == Answer::NotDelegated;
@@ -200,7 +195,7 @@ qint64 CheckSource::sharedDelay()
 {
     if (!m_record || m_info.paceHost.isEmpty())
         return 0;
-    const qint64 now = wallNow();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     return std::max<qint64>(0, m_record->reserve(m_info.paceHost, intervalMs(), now) - now);
 }
 
@@ -363,7 +358,7 @@ void CheckSource::pauseFor(const Answer &answer)
     m_pausedUntil = m_clock.now() + wait;
     // Every copy of the program leaves the host alone as long.
     if (m_record && !m_info.paceHost.isEmpty())
-        m_record->pause(m_info.paceHost, wallNow() + wait, wallNow());
+        m_record->pause(m_info.paceHost, QDateTime::currentMSecsSinceEpoch() + wait, QDateTime::currentMSecsSinceEpoch());
 }
 
 void CheckSource::goOut(const QString &reason)

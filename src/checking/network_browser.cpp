@@ -29,14 +29,14 @@ QString reasonFor(QNetworkReply::NetworkError error, const QString &detail)
 }
 
 // The seconds of a Retry-After header, -1 when there is none or it is a date.
-int retryAfter(const QNetworkReply *reply)
+} // namespace
+
+int retryAfterSeconds(const QNetworkReply *reply)
 {
     bool ok = false;
     const int seconds = reply->rawHeader("Retry-After").trimmed().toInt(&ok);
     return ok && seconds >= 0 ? seconds : -1;
 }
-
-} // namespace
 
 NetworkBrowser::NetworkBrowser(QObject *parent)
     : Browser(parent)
@@ -201,7 +201,7 @@ void NetworkBrowser::finished(QNetworkReply *reply)
     PageLoad page = m_loading;
     page.finalAddress = reply->url().toString();
     page.status = status;
-    page.retryAfterSeconds = retryAfter(reply);
+    page.retryAfterSeconds = retryAfterSeconds(reply);
     page.delivery = status == 200 ? Delivery::Whole : Delivery::HttpError;
     page.markup = PageReading::decode(m_body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
     m_deadline->stop();

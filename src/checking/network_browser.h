@@ -11,6 +11,9 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 
+// The seconds a reply's Retry-After header asks to wait; -1 without one.
+int retryAfterSeconds(const QNetworkReply *reply);
+
 // Loads pages over HTTP the way one browser tab does: a new address abandons
 // the page still loading, so a late page never arrives after a newer request.
 // It says how each load ended, and calls a load whole only when it is: HTTP

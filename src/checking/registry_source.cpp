@@ -1,6 +1,7 @@
 #include "checking/registry_source.h"
 
 #include "checking/domain_name.h"
+#include "checking/network_browser.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,17 +13,6 @@
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-int retryAfter(const QNetworkReply *reply)
-{
-    bool ok = false;
-    const int seconds = reply->rawHeader("Retry-After").trimmed().toInt(&ok);
-    return ok && seconds >= 0 ? seconds : -1;
-}
-
-} // namespace
 
 RdapSource::RdapSource(Info info, QHash<QString, QString> bases, Clock &clock, QObject *parent)
     : CheckSource(Role::Registry, std::move(info), clock, parent)
@@ -136,7 +126,7 @@ void RdapSource::request(quint64 token, const QUrl &url, const QString &aceName,
             reply(token, {Answer::Broken, u"нет ответа (%1)"_s.arg(networkReply->errorString())});
             return;
         }
-        reply(token, judge(status, *body, aceName, retryAfter(networkReply)));
+        reply(token, judge(status, *body, aceName, retryAfterSeconds(networkReply)));
     });
 }
 

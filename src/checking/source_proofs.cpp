@@ -25,11 +25,6 @@ QString randomFreeName(const QString &zone)
     return label + zone;
 }
 
-qint64 wallNow()
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 } // namespace
 
 QString CheckSource::proofZone(const QString &aceName) const
@@ -90,7 +85,7 @@ void CheckSource::startProof(const QString &zone, Proof &proof)
     proof.releases = qsizetype(proof.held.size());
     // A proof another copy made after every answer held here serves as well.
     if (m_record && proof.step != Proof::Unproved && !proof.held.empty()) {
-        const qint64 provedAt = m_record->provedAt(proofKey(zone), wallNow());
+        const qint64 provedAt = m_record->provedAt(proofKey(zone), QDateTime::currentMSecsSinceEpoch());
         if (provedAt > proof.held.back().wallAt) {
             proof.step = Proof::Passed;
             release(proof, proof.releases);
@@ -100,8 +95,8 @@ void CheckSource::startProof(const QString &zone, Proof &proof)
     // So does one made by any copy a little while ago, for a zone about to
     // be asked for the first time.
     if (m_record && proof.step == Proof::Unproved && proof.held.empty()) {
-        const qint64 provedAt = m_record->provedAt(proofKey(zone), wallNow());
-        if (provedAt > 0 && wallNow() - provedAt < SourceRecord::kProofHoldsMs) {
+        const qint64 provedAt = m_record->provedAt(proofKey(zone), QDateTime::currentMSecsSinceEpoch());
+        if (provedAt > 0 && QDateTime::currentMSecsSinceEpoch() - provedAt < SourceRecord::kProofHoldsMs) {
             proof.step = Proof::Passed;
             return;
         }
@@ -110,7 +105,7 @@ void CheckSource::startProof(const QString &zone, Proof &proof)
     proof.candidate = 0;
     proof.loadsFailed = 0;
     proof.asking = false;
-    proof.startedWall = wallNow();
+    proof.startedWall = QDateTime::currentMSecsSinceEpoch();
     if (proof.knownFree.isEmpty())
         proof.knownFree = randomFreeName(zone.isEmpty() ? DomainName::zoneOf(known.first()) : zone);
 }
@@ -172,7 +167,7 @@ void CheckSource::hold(const Question &question, const Answer &answer)
 {
     Proof &proof = proofFor(question.zone);
     Answer given = answer;
-    given.at = wallNow(); // when the service said it, not when it is let go
+    given.at = QDateTime::currentMSecsSinceEpoch(); // when the service said it, not when it is let go
     proof.held.push_back({question.id, question.name, given, given.at});
     // Held at most twenty answers, or five minutes, before the zone proves
     // itself again; and when the source has nothing else to ask.

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Before main() installs the real services, messages go to the error stream.
-using Slot = ServiceSlot<DesktopServices, ErrorStreamDesktop>;
+using DesktopSlot = ServiceSlot<DesktopServices, ErrorStreamDesktop>;
 
 } // namespace
 
@@ -22,12 +22,12 @@ void ErrorStreamDesktop::tell(const QString &title, const QString &text)
 
 DesktopServices &DesktopServices::current()
 {
-    return Slot::current();
+    return DesktopSlot::current();
 }
 
 void DesktopServices::install(DesktopServices *services)
 {
-    Slot::installed() = services;
+    DesktopSlot::installed() = services;
 }
 
 QString textFileFilter()

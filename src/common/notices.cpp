@@ -11,7 +11,7 @@ public:
     void show(const Notice &, std::function<void()>) override {}
 };
 
-using Slot = ServiceSlot<Notices, SilentNotices>;
+using NoticesSlot = ServiceSlot<Notices, SilentNotices>;
 
 } // namespace
 
@@ -19,10 +19,10 @@ Notices::~Notices() = default;
 
 Notices &Notices::current()
 {
-    return Slot::current();
+    return NoticesSlot::current();
 }
 
 void Notices::install(Notices *notices)
 {
-    Slot::installed() = notices;
+    NoticesSlot::installed() = notices;
 }

@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTitle = u"Настройки программы"_s;
+const QString kSettingsTitle = u"Настройки программы"_s;
 
 QLabel *whiteLabel(const QString &text, QWidget *parent, bool bold = false)
 {
@@ -41,7 +41,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     , m_sources(Registries::infos())
 {
     setObjectName(u"frmNastroiki"_s);
-    setWindowTitle(kTitle);
+    setWindowTitle(kSettingsTitle);
     ChildWindow::setBackground(this);
     const CheckSettings settings = CheckSettings::load();
 
@@ -162,7 +162,7 @@ bool SettingsWindow::save()
     const QString resolver = Text1->text().trimmed();
     if (!resolver.isEmpty() && QHostAddress(resolver).isNull()) {
         DesktopServices::current().showError(
-            kTitle, u"«%1» — не адрес сервера DNS. Укажите адрес вида 192.0.2.53 или оставьте поле пустым."_s.arg(resolver));
+            kSettingsTitle, u"«%1» — не адрес сервера DNS. Укажите адрес вида 192.0.2.53 или оставьте поле пустым."_s.arg(resolver));
         return false;
     }
     settings.resolver = resolver;
@@ -171,7 +171,7 @@ bool SettingsWindow::save()
     QString error;
     if (settings.save(&error))
         return true;
-    DesktopServices::current().showError(kTitle, error);
+    DesktopServices::current().showError(kSettingsTitle, error);
     return false;
 }
 

@@ -23,11 +23,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTitle = u"База слов"_s;
+const QString kEditorTitle = u"База слов"_s;
 
 void tell(const QString &text)
 {
-    DesktopServices::current().showError(kTitle, text);
+    DesktopServices::current().showError(kEditorTitle, text);
 }
 
 } // namespace
@@ -107,7 +107,7 @@ WordBaseWindow::WordBaseWindow(QWidget *parent)
     m_menuBar = {file->menuAction()};
 
     // A change cut short is finished before anything is listed.
-    WordBase::recoverAndTell(kTitle);
+    WordBase::recoverAndTell(kEditorTitle);
     loadCategories();
 }
 
@@ -127,7 +127,7 @@ void WordBaseWindow::loadCategories()
     }
     CategoryBox::fill(Combo1, read.entries);
     m_seen = read.entries;
-    NameList::tellLeftOut(kTitle, read.leftOut);
+    NameList::tellLeftOut(kEditorTitle, read.leftOut);
 }
 
 bool WordBaseWindow::loadWords(int category)
@@ -138,8 +138,8 @@ bool WordBaseWindow::loadWords(int category)
         return false;
     }
     List1->setNames(read.entries);
-    NameList::tellTooLong(kTitle, read.tooLong);
-    NameList::tellLeftOut(kTitle, read.leftOut);
+    NameList::tellTooLong(kEditorTitle, read.tooLong);
+    NameList::tellLeftOut(kEditorTitle, read.leftOut);
     return true;
 }
 
@@ -155,10 +155,10 @@ int WordBaseWindow::namedCategory()
         return index;
     }
     if (name.isEmpty())
-        DesktopServices::current().showInformation(kTitle, u"Выберите категорию в списке «Категории»."_s);
+        DesktopServices::current().showInformation(kEditorTitle, u"Выберите категорию в списке «Категории»."_s);
     else
         DesktopServices::current().showInformation(
-            kTitle, u"Категории «%1» нет в списке. Выберите категорию из списка или создайте её кнопкой "
+            kEditorTitle, u"Категории «%1» нет в списке. Выберите категорию из списка или создайте её кнопкой "
                     u"«Создать»."_s.arg(name));
     return -1;
 }
@@ -233,7 +233,7 @@ void WordBaseWindow::deleteCategory()
     const int number = Combo1->itemData(index).toInt();
     const int count = int(WordBase::words(number).entries.size());
     if (!DesktopServices::current().askYesNo(
-            kTitle, u"Удалить категорию «%1» и %2?"_s.arg(name, wordCount(count))))
+            kEditorTitle, u"Удалить категорию «%1» и %2?"_s.arg(name, wordCount(count))))
         return;
     const QStringList before = WordBase::categories().entries;
     QString error;
