@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
     {
         const QString big = folder.filePath(u"big.txt"_s);
         writeHundredMegabytes(big, "bolshoy-spisok-imen-");
-        const Zones::Marks none{};
+        const Zones::Choice none;
         // What reading /proc/self/io itself counts, taken off the figure.
         const long first = procFigure("/proc/self/io", "rchar");
         const long itself = procFigure("/proc/self/io", "rchar") - first;

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &name : plain->names)
         expect(name.size() <= 2 * NameList::kLongestName);
 
-    Zones::Marks zones{};
-    zones[0] = zones[2] = true;
+    Zones::Choice zones;
+    zones.marks[0] = zones.marks[2] = true;
     const std::optional<ListFiles::Imported> zoned = ListFiles::readNames(path, &zones, kRoom, &error);
     expect(zoned.has_value() && zoned->names.size() <= kRoom);
     expect(zoned->names.mid(0, 2 * (kRoom / 2)) == ListFiles::withZones(plain->names.mid(0, kRoom / 2), zones));

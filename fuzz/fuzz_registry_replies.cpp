@@ -5,6 +5,7 @@
 
 #include "checking/domain_name.h"
 #include "checking/registry_source.h"
+#include "checking/zone_table.h"
 
 #include <iterator>
 
@@ -20,7 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Free only ever from a 404, taken only from a 200.
     FuzzSupport::expect(rdap.kind != Answer::Free || status == 404);
     FuzzSupport::expect(rdap.kind != Answer::Taken || status == 200);
-    const Answer whois = WhoisSource::judge(body, data[0] & 1, QStringLiteral("example.ru"));
+    // Servers of each way of naming a name: "key: name", "key:" then the name
+    // on the next line, "[key]   name", and a "not registered" that names it too.
+    static const char *const kServers[] = {"whois.tcinet.ru", "whois.nic.uk", "whois.jprs.jp", "whois.denic.de"};
+    const ZoneTable::WhoisServer *server
+        = ZoneTable::shared().whoisServer(QString::fromLatin1(kServers[(data[0] >> 1) % std::size(kServers)]));
+    FuzzSupport::expect(server != nullptr);
+    const Answer whois = WhoisSource::judge(body, data[0] & 1, QStringLiteral("example.ru"), *server);
     FuzzSupport::expect((whois.kind != Answer::Free && whois.kind != Answer::Taken) || (data[0] & 1));
 
     const DomainName::Check check = DomainName::check(QString::fromUtf8(body));

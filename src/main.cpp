@@ -42,6 +42,9 @@ int main(int argc, char *argv[])
     if (!Paths::prepare(Paths::layout(), &error))
         desktop.showError(QStringLiteral("Tarvelin"), error);
 
+    // Only the program itself fetches IANA's list of registries (tests don't).
+    app.setProperty("tarvelin.refreshZones", true);
+
     MainWindow window;
     window.show();
     const int code = QApplication::exec();

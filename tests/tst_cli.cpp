@@ -255,7 +255,7 @@ private slots:
         QTest::newRow("a name that is none") << QStringList{u"free2.com"_s, u"bad_name!.com"_s} << 1 << QString();
         QTest::newRow("unknown option") << QStringList{u"--colour"_s, u"a.com"_s} << 2 << u"«--colour»"_s;
         QTest::newRow("option without its value") << QStringList{u"a.com"_s, u"-f"_s} << 2 << u"«-f»"_s;
-        QTest::newRow("unknown zone") << QStringList{u"-z"_s, u"ru,xyz"_s, u"a"_s} << 2 << u"«xyz»"_s;
+        QTest::newRow("unknown zone") << QStringList{u"-z"_s, u"ru,nosuchzone"_s, u"a"_s} << 2 << u"«nosuchzone»"_s;
         QTest::newRow("unknown mode") << QStringList{u"--mode"_s, u"fast"_s, u"a.com"_s} << 2 << u"«fast»"_s;
         QTest::newRow("unknown method")
             << QStringList{u"-k"_s, u"a"_s, u"-z"_s, u"ru"_s, u"-m"_s, u"odd"_s} << 2 << u"«odd»"_s;

@@ -403,10 +403,23 @@ private slots:
         bad("underscore", u"a_b.ru"_s, u"недопустимое имя: недопустимый символ «_»"_s);
         bad("64 characters", QString(64, u'a') + u".ru"_s, u"недопустимое имя: метка длиннее 63 символов"_s);
         bad("a space", u"my shop.ru"_s, u"недопустимое имя: пробел в имени"_s);
-        bad("Cyrillic under ru", u"пример.ru"_s, u"недопустимое имя: кириллица допустима только в зоне .рф"_s);
-        bad("a byte-order mark read as text", u"п»їexample.ru"_s, u"недопустимое имя: кириллица допустима только в зоне .рф"_s);
+        bad("Cyrillic under ru", u"пример.ru"_s, u"недопустимое имя: кириллица допустима только в зонах на кириллице"_s);
+        bad("a byte-order mark read as text", u"п»їexample.ru"_s, u"недопустимое имя: кириллица допустима только в зонах на кириллице"_s);
         bad("a byte-order mark", u"\uFEFFexample.ru"_s, u"недопустимое имя: недопустимый символ «\uFEFF»"_s);
-        bad("a zone not served", u"example.xyz"_s, u"недопустимое имя: зона .xyz не обслуживается"_s);
+        bad("a zone that does not exist", u"example.nosuchzone"_s, u"недопустимое имя: зоны .nosuchzone нет"_s);
+        ok("a generic zone", u"Example.IO"_s, u"example.io"_s);
+        ok("a new generic zone", u"my-shop.online"_s, u"my-shop.online"_s);
+        ok(".рус in its letters", u"Пример.РУС"_s, u"xn--e1afmkfd.xn--p1acf"_s);
+        ok(".укр takes і ї є ґ", u"їжак-ґанок.укр"_s, QString::fromLatin1(QUrl::toAce(u"їжак-ґанок"_s)) + u".xn--j1amh"_s);
+        ok(".бел takes ў", u"ўсё.бел"_s, QString::fromLatin1(QUrl::toAce(u"ўсё"_s)) + u".xn--90ais"_s);
+        ok(".қаз takes қ and ә", u"қазақәні.қаз"_s, QString::fromLatin1(QUrl::toAce(u"қазақәні"_s)) + u".xn--80ao21a"_s);
+        ok(".срб takes ђ and џ", u"ђаџа.срб"_s, QString::fromLatin1(QUrl::toAce(u"ђаџа"_s)) + u".xn--90a3ac"_s);
+        bad("a Ukrainian letter under рф", u"їжак.рф"_s, u"недопустимое имя: недопустимый символ «ї»"_s);
+        bad("Latin under рус", u"shop.рус"_s, u"недопустимое имя: в зоне .рус имя пишется кириллицей"_s);
+        bad("Latin with Cyrillic under укр", u"shopмагазин.укр"_s, u"недопустимое имя: латинские буквы вместе с кириллицей"_s);
+        bad("Cyrillic under a Latin zone", u"пример.io"_s, u"недопустимое имя: кириллица допустима только в зонах на кириллице"_s);
+        bad("a zone with no table of letters", u"例子.中国"_s,
+            u"недопустимое имя: имена в зоне .中国 программа не проверяет: нет таблицы её букв"_s);
         bad("no zone", u"example"_s, u"недопустимое имя: нет зоны"_s);
         bad("empty label", u".ru"_s, u"недопустимое имя: пустая метка"_s);
         bad("Latin under рф", u"example.рф"_s, u"недопустимое имя: в зоне .рф имя пишется кириллицей"_s);
@@ -434,13 +447,16 @@ private slots:
         QTest::addColumn<QList<Evidence>>("evidence");
         QTest::addColumn<Decision::Kind>("kind");
         QTest::addColumn<int>("step"); // for Ask
+        QTest::addColumn<bool>("offPages"); // the name's zone is none the registrar pages serve
         const auto both = CheckSettings::PageAndRegistry;
         const auto alone = CheckSettings::RegistryOnly;
         const auto page = CheckSettings::PageOnly;
         const int dnsStep = int(VerdictRules::Step::Dns), pageStep = int(VerdictRules::Step::Page),
                   regStep = int(VerdictRules::Step::Registry);
         auto row = [](const char *tag, CheckSettings::Mode mode, bool dns, bool pages, QList<Evidence> e,
-                      Decision::Kind kind, int step = -1) { QTest::newRow(tag) << mode << dns << pages << e << kind << step; };
+                      Decision::Kind kind, int step = -1, bool offPages = false) {
+            QTest::newRow(tag) << mode << dns << pages << e << kind << step << offPages;
+        };
         using A = Answer;
         row("default: the page first", both, false, true, {}, Decision::Ask, pageStep);
         row("default: the DNS before the page", both, true, true, {}, Decision::Ask, dnsStep);
@@ -481,6 +497,14 @@ private slots:
         row("page only: the question came back, another row left", page, false, true,
             {said(Role::Page, A::Unserved)}, Decision::Ask, pageStep);
         row("page only: a broken load", page, false, true, {said(Role::Page, A::Broken)}, Decision::Failed);
+        row("a zone no page serves: the DNS first", both, true, true, {}, Decision::Ask, dnsStep, true);
+        row("a zone no page serves: then its registry alone", both, true, true, {said(Role::Dns, A::Free)},
+            Decision::Ask, regStep, true);
+        row("a zone no page serves: not registered is free", both, false, true, {said(Role::Registry, A::Free)},
+            Decision::Free, -1, true);
+        row("a zone no page serves: no registry, stays", both, false, true, {said(Role::Registry, A::Unserved)},
+            Decision::Stays, -1, true);
+        row("page only: a zone no page serves stays", page, false, true, {}, Decision::Stays, -1, true);
     }
     void rules()
     {
@@ -490,14 +514,16 @@ private slots:
         QFETCH(QList<Evidence>, evidence);
         QFETCH(Decision::Kind, kind);
         QFETCH(int, step);
-        const Decision d = VerdictRules::decide({mode, dnsFirst, pagesInService, {}, evidence});
+        QFETCH(bool, offPages);
+        const QString skip = offPages ? u"страницы регистраторов не обслуживают зону .io"_s : QString();
+        const Decision d = VerdictRules::decide({mode, dnsFirst, pagesInService, {}, evidence, skip});
         QCOMPARE(d.kind, kind);
         if (kind == Decision::Ask)
             QCOMPARE(int(d.step), step);
         if (kind == Decision::Stays || kind == Decision::Failed)
             QVERIFY(!d.reason.isEmpty());
         // An invalid name fails whatever anyone said.
-        const Decision invalid = VerdictRules::decide({mode, dnsFirst, pagesInService, u"недопустимое имя: x"_s, evidence});
+        const Decision invalid = VerdictRules::decide({mode, dnsFirst, pagesInService, u"недопустимое имя: x"_s, evidence, skip});
         QCOMPARE(invalid.kind, Decision::Failed);
         QVERIFY(invalid.leaves);
     }

@@ -185,8 +185,8 @@ private slots:
         QCOMPARE(plain->leftOut, 0);
 
         // Two zones, room for five: a and y whole, b with its first zone only.
-        Zones::Marks zones{};
-        zones[0] = zones[2] = true;
+        Zones::Choice zones;
+        zones.marks[0] = zones.marks[2] = true;
         std::optional<ListFiles::Imported> zoned = ListFiles::readNames(path, &zones, 5, &error);
         QVERIFY(zoned);
         QCOMPARE(zoned->names, (QStringList{u"a.ru"_s, u"a.com"_s, QString(253, u'y') + u".ru"_s,
@@ -601,7 +601,7 @@ private slots:
     void importWithZonesAndNoneMarkedReadsNothing()
     {
         FakeDesktop desktop;
-        const Zones::Marks none{};
+        const Zones::Choice none;
         // A file that isn't there: had it been opened, that would be the message.
         const QString missing = folder->filePath(u"missing.txt"_s);
         QVERIFY(ListFiles::readAndTell({missing}, &none, 100).isEmpty());
@@ -623,15 +623,19 @@ private slots:
 
     void zonesFollowTheTableOrder()
     {
-        Zones::Marks all;
-        all.fill(true);
+        Zones::Choice all;
+        all.marks.fill(true);
         QCOMPARE(ListFiles::withZones({u"a"_s}, all),
                  (QStringList{u"a.ru"_s, u"a.su"_s, u"a.com"_s, u"a.net"_s, u"a.org"_s, u"a.info"_s, u"a.biz"_s}));
-        Zones::Marks two{};
-        two[2] = two[0] = true;
+        Zones::Choice two;
+        two.marks[2] = two.marks[0] = true;
         QCOMPARE(ListFiles::withZones({u"a"_s, QString()}, two),
                  (QStringList{u"a.ru"_s, u"a.com"_s, u".ru"_s, u".com"_s}));
-        QVERIFY(ListFiles::withZones({u"a"_s}, Zones::Marks{}).isEmpty());
+        QVERIFY(ListFiles::withZones({u"a"_s}, Zones::Choice{}).isEmpty());
+        // Other zones follow the seven in the order the user gave them.
+        two.others = {u".io"_s, u".рус"_s};
+        QCOMPARE(ListFiles::withZones({u"a"_s}, two),
+                 (QStringList{u"a.ru"_s, u"a.com"_s, u"a.io"_s, u"a.рус"_s}));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "checking/registries.h"
 #include "checking/registrar_table.h"
 #include "checking/registry_source.h"
+#include "checking/zone_table.h"
 #include "ui/name_list_view.h"
 #include "common/paths.h"
 #include "ui/selection_window.h"
@@ -138,7 +139,8 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(bool, whole);
         QFETCH(Kind, kind);
-        QCOMPARE(WhoisSource::judge(reply, whole, u"example.ru"_s).kind, kind);
+        const ZoneTable::WhoisServer *tcinet = ZoneTable::shared().whoisServer(u"whois.tcinet.ru"_s);
+        QCOMPARE(WhoisSource::judge(reply, whole, u"example.ru"_s, *tcinet).kind, kind);
     }
 
     void rdapNeedsProofOnTheWire_data()
@@ -223,7 +225,8 @@ private slots:
         TimerClock clock(timer);
         CheckSource::Info info = plainInfo(u"w"_s, {u".ru"_s, u".xn--p1ai"_s});
         info.deadlineMs = 500;
-        WhoisSource ru(info, u"127.0.0.1"_s, whois.port(), clock, this);
+        const ZoneTable::WhoisServer tcinet = *ZoneTable::shared().whoisServer(u"whois.tcinet.ru"_s);
+        WhoisSource ru(info, tcinet, u"127.0.0.1"_s, whois.port(), clock, this);
         ru.begin();
         QCOMPARE(askAndWait(ru, u"taken.ru"_s).kind, Kind::Taken);
         QCOMPARE(whois.queries.last(), QByteArray("taken.ru"));
@@ -239,7 +242,7 @@ private slots:
         QCOMPARE(askAndWait(ru, u"taken.ru"_s).kind, Kind::Broken);
         // A server that isn't there is no answer either.
         whois.hang = false;
-        WhoisSource nowhere(info, u"127.0.0.1"_s, 1, clock, this);
+        WhoisSource nowhere(info, tcinet, u"127.0.0.1"_s, 1, clock, this);
         nowhere.begin();
         QCOMPARE(askAndWait(nowhere, u"taken.ru"_s).kind, Kind::Broken);
     }
@@ -269,30 +272,68 @@ private slots:
 
     void theBootstrapUpdatesZoneByZone()
     {
-        ProgramFolder folder;
-        const Registries::RdapTable builtIn = Registries::bootstrap();
-        QCOMPARE(builtIn.size(), 5);
-        QCOMPARE(builtIn.value(u".com"_s), u"https://rdap.verisign.com/com/v1/"_s);
-        QCOMPARE(builtIn.value(u".net"_s), u"https://rdap.verisign.com/net/v1/"_s);
-        QFile newer(folder.filePath(u"dns.json"_s));
-        QVERIFY(newer.open(QIODevice::WriteOnly));
-        newer.write("{\"services\":[[[\"org\",\"xyz\"],[\"http://old/\",\"https://new.example/rdap\"]]]}");
-        newer.close();
-        const Registries::RdapTable updated = Registries::bootstrap();
-        QCOMPARE(updated.size(), 5); // no zone lost, xyz none of ours
-        QCOMPARE(updated.value(u".org"_s), u"https://new.example/rdap/"_s);
-        QCOMPARE(updated.value(u".net"_s), builtIn.value(u".net"_s));
-        // Hosts, not zones, make sources: com and net share Verisign's pace.
-        FakeClock clock;
-        const QList<CheckSource *> sources = Registries::make(updated, u"w"_s, 43, clock, this);
-        QCOMPARE(sources.size(), 5); // verisign, new.example, info, biz, whois
-        QCOMPARE(sources.first()->info().zones, (QStringList{u".com"_s, u".net"_s}));
-        QCOMPARE(static_cast<RdapSource *>(sources.first())->baseFor(u".net"_s), builtIn.value(u".net"_s));
-        // A file that is no bootstrap at all leaves the built-in table.
-        QVERIFY(newer.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        newer.write("<html>oops</html>");
-        newer.close();
-        QCOMPARE(Registries::bootstrap(), builtIn);
+        ZoneTable::Files files;
+        files.zones = R"({"zones": {"com": {"whois": "whois.verisign-grs.com", "taken": ["verisign.com"]},
+                                    "org": {"whois": "whois.pir.org"}, "kz": {"whois": "whois.nic.kz"},
+                                    "zz": {}}})";
+        files.rdapSnapshot = R"({"services": [[["com", "org"], ["https://old.example/rdap/"]]]})";
+        files.whoisReplies = R"({"servers": {"whois.nic.kz": {"free": ["Nothing found"], "nameKeys": ["Domain Name"]}}})";
+        files.newerBootstraps = {
+            R"({"services": [[["org", "xyz"], ["http://plain.example/", "https://new.example/rdap"]]]})",
+            "<html>oops</html>",
+            R"({"services": [[["com"], ["http://only-plain.example/"]]]})",
+        };
+        ZoneTable table = ZoneTable::parse(files);
+        using Service = ZoneTable::Service;
+        // Zone by zone: a newer file's https address in place of the older,
+        // a file that is no bootstrap and an address in plain http changing nothing.
+        QCOMPARE(table.zone(u".com"_s)->rdap, u"https://old.example/rdap/"_s);
+        QCOMPARE(table.zone(u".com"_s)->knownTaken, QStringList{u"verisign.com"_s});
+        QCOMPARE(table.zone(u".org"_s)->rdap, u"https://new.example/rdap/"_s);
+        QCOMPARE(table.serviceOf(*table.zone(u".xyz"_s)), Service::Rdap); // opened since the snapshot
+        QCOMPARE(table.serviceOf(*table.zone(u".kz"_s)), Service::Whois);
+        QCOMPARE(table.serviceOf(*table.zone(u".zz"_s)), Service::None);
+        QVERIFY(!table.zone(u".nosuch"_s));
+        // Hosts, not zones, make sources: com and net share one pace.
+        table.setZone([&] { ZoneTable::Zone z = *table.zone(u".kz"_s); z.ace = z.unicode = u".net"_s; z.rdap = u"https://old.example/rdap/net/"_s; return z; }());
+        const QList<CheckSource::Info> infos = RegistrySet::infos(table, {u".com"_s, u".net"_s, u".kz"_s, u".zz"_s});
+        QCOMPARE(infos.size(), 2);
+        QCOMPARE(infos[0].zones, (QStringList{u".com"_s, u".net"_s}));
+        QCOMPARE(infos[0].id, u"rdap-old.example"_s);
+        QCOMPARE(infos[1].id, u"whois-whois.nic.kz"_s);
+    }
+
+    void theShippedZoneTable_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<int>("service");
+        QTest::addColumn<QString>("where");
+        using S = ZoneTable::Service;
+        QTest::newRow(".com: our own address") << u"com"_s << int(S::Rdap) << u"https://rdap.verisign.com/com/v1/"_s;
+        QTest::newRow(".app: a generic zone") << u"app"_s << int(S::Rdap) << u"https://www.registry.google/rdap/"_s;
+        QTest::newRow(".рус in Unicode") << u"рус"_s << int(S::Rdap) << u"https://api.rdap.nic.xn--p1acf/"_s;
+        QTest::newRow(".ru") << u"RU"_s << int(S::Whois) << u"whois.tcinet.ru"_s;
+        QTest::newRow(".рф") << u".рф"_s << int(S::Whois) << u"whois.tcinet.ru"_s;
+        QTest::newRow(".kz") << u"kz"_s << int(S::Whois) << u"whois.nic.kz"_s;
+        QTest::newRow(".by") << u"by"_s << int(S::Whois) << u"whois.cctld.by"_s;
+        QTest::newRow(".ua") << u"ua"_s << int(S::Whois) << u"whois.ua"_s;
+        QTest::newRow(".uz") << u"uz"_s << int(S::Whois) << u"whois.cctld.uz"_s;
+        QTest::newRow(".укр: replies not known") << u"укр"_s << int(S::UnknownReplies) << u"whois.dotukr.com"_s;
+        QTest::newRow(".al: no service") << u"al"_s << int(S::None) << QString();
+    }
+    void theShippedZoneTable()
+    {
+        QFETCH(QString, zone);
+        QFETCH(int, service);
+        QFETCH(QString, where);
+        const ZoneTable &table = ZoneTable::shared();
+        QVERIFY(table.zones().size() > 1400);
+        const ZoneTable::Zone *z = table.find(zone);
+        QVERIFY(z);
+        QCOMPARE(int(table.serviceOf(*z)), service);
+        QCOMPARE(service == int(ZoneTable::Service::Rdap) ? z->rdap : z->whois, where);
+        for (const QString &known : z->knownTaken)
+            QVERIFY2(known.endsWith(z->ace), qPrintable(known));
     }
 
     void sourcesKeepTheirPacesSideBySide()

@@ -270,8 +270,12 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(times.size(), 8, 10000);
         std::sort(times.begin(), times.end());
+        // Each question is taken as asked when its turn is reserved and goes
+        // out a moment later, a moment that a busy machine stretches; copies
+        // with a pace each would ask side by side, 0 ms apart.
         for (qsizetype i = 1; i < times.size(); ++i)
-            QVERIFY2(times[i] - times[i - 1] >= 190, qPrintable(u"%1 ms apart"_s.arg(times[i] - times[i - 1])));
+            QVERIFY2(times[i] - times[i - 1] >= 100, qPrintable(u"%1 ms apart"_s.arg(times[i] - times[i - 1])));
+        QVERIFY2(times.last() - times.first() >= 7 * 190, qPrintable(u"%1 ms for 8"_s.arg(times.last() - times.first())));
         delete a;
         delete b;
     }

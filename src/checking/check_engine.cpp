@@ -4,6 +4,8 @@
 #include "checking/dns_source.h"
 #include "checking/domain_name.h"
 #include "checking/page_source.h"
+#include "checking/registries.h"
+#include "checking/zone_table.h"
 #include "common/name_list.h"
 #include "common/words.h"
 
@@ -50,22 +52,77 @@ void CheckEngine::setSources(const QList<CheckSource *> &sources)
     for (CheckSource *source : std::as_const(m_sources))
         if (source)
             disconnect(source, nullptr, this, nullptr);
-    m_sources = sources;
-    for (CheckSource *source : sources) {
-        connect(source, &CheckSource::answered, this, [this, source](quint64 id, const QString &, const Answer &a) {
-            answered(source, id, a);
-        });
-        connect(source, &CheckSource::wentOutOfService, this,
-                [this, source](const QString &reason) { sourceOut(source, reason); });
-        connect(source, &CheckSource::zoneWentOut, this,
-                [this, source](const QString &, const QString &reason) { sourceOut(source, reason); });
-        if (auto *page = qobject_cast<PageSource *>(source))
-            connect(page, &PageSource::pageRead, this, [this](const QString &markup) {
-                m_lastMarkup = markup;
-                emit pageRead();
-            });
-        connect(source, &QObject::destroyed, this, [this, source] { m_sources.removeAll(source); });
+    m_sources.clear();
+    for (CheckSource *source : sources + m_made)
+        attach(source);
+}
+
+void CheckEngine::setSourceMaker(SourceMaker *maker)
+{
+    if (maker == m_maker)
+        return;
+    for (CheckSource *source : std::as_const(m_made)) {
+        disconnect(source, nullptr, this, nullptr);
+        m_sources.removeAll(source);
     }
+    m_made.clear();
+    m_maker = maker;
+}
+
+void CheckEngine::attach(CheckSource *source)
+{
+    m_sources.append(source);
+    connect(source, &CheckSource::answered, this, [this, source](quint64 id, const QString &, const Answer &a) {
+        answered(source, id, a);
+    });
+    connect(source, &CheckSource::wentOutOfService, this,
+            [this, source](const QString &reason) { sourceOut(source, reason); });
+    connect(source, &CheckSource::zoneWentOut, this,
+            [this, source](const QString &, const QString &reason) { sourceOut(source, reason); });
+    if (auto *page = qobject_cast<PageSource *>(source))
+        connect(page, &PageSource::pageRead, this, [this](const QString &markup) {
+            m_lastMarkup = markup;
+            emit pageRead();
+        });
+    connect(source, &QObject::destroyed, this, [this, source] {
+        m_sources.removeAll(source);
+        m_made.removeAll(source);
+    });
+}
+
+void CheckEngine::makeSourcesForRun()
+{
+    if (!m_maker || m_run.mode == CheckSettings::PageOnly)
+        return;
+    QStringList zones;
+    for (const Track &track : std::as_const(m_tracks))
+        if (track.invalid.isEmpty()) {
+            const QString zone = DomainName::zoneOf(track.ace);
+            if (!zones.contains(zone))
+                zones.append(zone);
+        }
+    for (CheckSource *source : m_maker->sourcesFor(zones)) {
+        m_made.append(source);
+        attach(source);
+    }
+}
+
+// Why the registrar pages can't answer for a name: they serve the seven
+// zones and .рф alone. Empty when they can.
+QString CheckEngine::pagesSkip(const QString &ace) const
+{
+    bool pages = false;
+    for (CheckSource *source : m_sources) {
+        if (source->role() != Role::Page)
+            continue;
+        pages = true;
+        if (source->serves(ace))
+            return {};
+    }
+    if (!pages)
+        return {};
+    const ZoneTable::Zone *zone = ZoneTable::shared().zone(DomainName::zoneOf(ace));
+    return u"страницы регистраторов не обслуживают зону %1"_s.arg(zone ? zone->unicode : DomainName::zoneOf(ace));
 }
 
 void CheckEngine::press()
@@ -100,6 +157,13 @@ void CheckEngine::start()
     m_done.clear();
     m_runFree = m_runTaken = m_runFailed = 0;
     m_runUndecided.clear();
+    QList<NameListModel::Id> ids;
+    ids.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        ids.append(candidates->idAt(i));
+        track(ids.last(), candidates->at(i));
+    }
+    makeSourcesForRun();
     for (CheckSource *source : std::as_const(m_sources)) {
         if (auto *dns = qobject_cast<DnsSource *>(source))
             dns->setResolver(m_run.resolver);
@@ -110,6 +174,12 @@ void CheckEngine::start()
     pacePages();
 
     m_status.started(n);
+    if (m_run.mode == CheckSettings::PageAndRegistry)
+        for (const Track &track : std::as_const(m_tracks))
+            if (track.invalid.isEmpty() && !pagesSkip(track.ace).isEmpty()) {
+                m_status.notice(u"Зоны вне списка регистратора проверяются только по реестру"_s);
+                break;
+            }
     m_clock.start();
     m_inRun = true;
     m_unjournalled.clear();
@@ -124,12 +194,6 @@ void CheckEngine::start()
         m_startState = state();
     }
 
-    QList<NameListModel::Id> ids;
-    ids.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        ids.append(candidates->idAt(i));
-        track(ids.last(), candidates->at(i));
-    }
     for (NameListModel::Id id : std::as_const(ids)) {
         if (!m_inRun)
             return;
@@ -294,6 +358,7 @@ void CheckEngine::advance(NameListModel::Id id)
         input.dnsFirst = m_run.dnsFirst;
         input.pagesInService = pagesInService();
         input.invalidReason = it->invalid;
+        input.pagesSkip = it->invalid.isEmpty() ? pagesSkip(it->ace) : QString();
         input.evidence = it->evidence;
         const Decision decision = VerdictRules::decide(input);
         if (decision.kind != Decision::Ask) {
@@ -313,7 +378,9 @@ void CheckEngine::advance(NameListModel::Id id)
         none.role = roleOf(decision.step);
         none.kind = Answer::Unserved;
         none.source = source ? source->info().title : u"Подбор"_s;
-        none.detail = source ? source->outReasonFor(it->ace) : QString();
+        none.detail = source ? source->outReasonFor(it->ace)
+                  : m_maker && none.role == Role::Registry ? m_maker->whyUnserved(DomainName::zoneOf(it->ace))
+                                                            : QString();
         none.at = QDateTime::currentMSecsSinceEpoch();
         it->evidence.append(none);
     }

@@ -16,6 +16,7 @@
 
 class Clock;
 class QItemSelectionModel;
+class SourceMaker;
 
 // The check run. It owns the candidates being checked and the three result
 // lists, and schedules questions to its sources: every name is checked
@@ -54,6 +55,9 @@ public:
     // next start.
     void setSources(const QList<CheckSource *> &sources);
     const QList<CheckSource *> &sources() const { return m_sources; }
+    // Makes the registries of the zones a run has names in, as it starts
+    // (none: only the sources given). The engine does not own it.
+    void setSourceMaker(SourceMaker *maker);
     // How names are checked; a run keeps the settings it started with.
     void setSettings(const CheckSettings &settings) { m_next = settings; }
     const CheckSettings &settings() const { return m_next; }
@@ -158,6 +162,9 @@ private:
     bool pagesInService() const;
     void lengthenInterval();
     void pacePages();
+    void attach(CheckSource *source);
+    void makeSourcesForRun();
+    QString pagesSkip(const QString &ace) const;
     void candidatesAdded();
 
     RunJournal::State state() const;
@@ -169,6 +176,8 @@ private:
     RunJournal *m_journal = nullptr;
     RunLists m_lists;
     QList<CheckSource *> m_sources;
+    SourceMaker *m_maker = nullptr;
+    QList<CheckSource *> m_made; // by the maker, kept across setSources()
     CheckSettings m_next; // the settings of the next run
     CheckSettings m_run;  // those of the run under way
 

@@ -111,6 +111,10 @@ CheckSettings CheckSettings::load()
         settings.mode = Mode(mode);
     settings.dnsFirst = ini.value(u"check/dnsFirst"_s, true).toBool();
     settings.resolver = ini.value(u"check/resolver"_s).toString().trimmed();
+    for (const QString &zone : ini.value(u"zones/other"_s).toString().split(u' ', Qt::SkipEmptyParts))
+        if (zone.startsWith(u'.') && !settings.otherZones.contains(zone.toLower()))
+            settings.otherZones.append(zone.toLower());
+    settings.refreshZones = ini.value(u"zones/refresh"_s, true).toBool();
     ini.beginGroup(u"pace"_s);
     const QStringList keys = ini.childKeys();
     for (const QString &key : keys) {
@@ -130,6 +134,9 @@ bool CheckSettings::save(QString *error) const
     ini.set(u"source"_s, int(mode));
     ini.set(u"dnsFirst"_s, dnsFirst);
     ini.set(u"resolver"_s, resolver);
+    ini.group(u"zones"_s);
+    ini.set(u"other"_s, otherZones.join(u' '));
+    ini.set(u"refresh"_s, refreshZones);
     ini.group(u"pace"_s);
     QStringList ids = paces.keys();
     ids.sort();

@@ -18,6 +18,10 @@ struct CheckSettings
     QHash<QString, double> paces; // questions a second, by source id
     bool dnsFirst = true;         // ask the DNS before the registries
     QString resolver;             // the DNS server's address; empty: the system's
+    // Zones names are formed in after the seven of the zone list, in ASCII
+    // with their dot (".io", ".xn--p1acf"), in the order the user typed them.
+    QStringList otherZones;
+    bool refreshZones = true;     // fetch IANA's list of registries once a week
 
     static QStringList modeCaptions();
     static QString file();

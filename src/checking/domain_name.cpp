@@ -2,6 +2,7 @@
 
 #include "common/name_list.h"
 #include "common/zones.h"
+#include "checking/zone_table.h"
 
 #include <QUrl>
 
@@ -55,7 +56,7 @@ QString characterFault(QChar c)
 
 } // namespace
 
-const QStringList &servedZones()
+const QStringList &rowZones()
 {
     static const QStringList zones = Zones::suffixes() + QStringList{u".xn--p1ai"_s};
     return zones;
@@ -74,6 +75,11 @@ QString zoneOf(QStringView aceName)
 
 Check check(QStringView name)
 {
+    return check(name, ZoneTable::shared());
+}
+
+Check check(QStringView name, const ZoneTable &table)
+{
     if (name.isEmpty())
         return invalid(u"пустое имя"_s);
     if (name.size() > NameList::kLongestName)
@@ -83,17 +89,17 @@ Check check(QStringView name)
         return invalid(u"нет зоны"_s);
     const QStringView label = name.first(dot);
     const QStringView zoneText = name.sliced(dot);
-    QString zone = zoneOf(name);
-    if (zone == u".рф"_s)
-        zone = u".xn--p1ai"_s;
-    if (!servedZones().contains(zone))
-        return invalid(u"зона %1 не обслуживается"_s.arg(zoneText));
+    const ZoneTable::Zone *zone = table.find(zoneText);
+    if (!zone)
+        return invalid(u"зоны %1 нет"_s.arg(zoneText.toString().toLower()));
     if (label.contains(u'.'))
         return invalid(u"имя из нескольких меток"_s);
-    const bool rf = zone == u".xn--p1ai"_s;
+    if (zone->idn && zone->letters.isEmpty())
+        return invalid(u"имена в зоне %1 программа не проверяет: нет таблицы её букв"_s.arg(zone->unicode));
+    const bool cyrillicZone = !zone->letters.isEmpty() && isCyrillicLetter(zone->letters.front().unicode());
 
     Check c;
-    c.zone = zone;
+    c.zone = zone->ace;
     bool ascii = true;
     bool latin = false;
     for (QChar ch : label) {
@@ -102,12 +108,12 @@ Check check(QStringView name)
             latin = latin || ch.isLetter();
             continue;
         }
-        if (isCyrillicLetter(u)) {
-            if (!rf)
-                return invalid(u"кириллица допустима только в зоне .рф"_s);
+        if (zone->letters.contains(ch.toLower())) {
             ascii = false;
             continue;
         }
+        if (isCyrillicLetter(u) && zone->letters.isEmpty())
+            return invalid(u"кириллица допустима только в зонах на кириллице"_s);
         return invalid(characterFault(ch));
     }
     QString aceLabel;
@@ -116,25 +122,38 @@ Check check(QStringView name)
         if (aceLabel.startsWith(u"xn--"_s)) {
             // An ASCII form is fine only when it stands for a name we would accept.
             const QString unicode = QUrl::fromAce(aceLabel.toLatin1(), QUrl::IgnoreIDNWhitelist);
-            if (unicode == aceLabel || !rf)
-                return invalid(rf ? u"неверная запись xn--"_s : u"кириллица допустима только в зоне .рф"_s);
-            for (QChar ch : unicode)
-                if (!isCyrillicLetter(ch.unicode()) && !(ch.isDigit() && ch.unicode() < 0x80) && ch != u'-')
+            if (zone->letters.isEmpty())
+                return invalid(u"кириллица допустима только в зонах на кириллице"_s);
+            if (unicode == aceLabel)
+                return invalid(u"неверная запись xn--"_s);
+            bool letters = false;
+            for (QChar ch : unicode) {
+                if (ch.unicode() < 0x80 && ch.isLetter())
+                    return invalid(cyrillicZone ? u"латинские буквы вместе с кириллицей"_s
+                                                : u"буквы разных алфавитов в одном имени"_s);
+                letters = letters || ch.isLetter();
+                if (!zone->letters.contains(ch) && !(ch.isDigit() && ch.unicode() < 0x80) && ch != u'-')
                     return invalid(characterFault(ch));
-        } else if (rf) {
-            return invalid(u"в зоне .рф имя пишется кириллицей"_s);
+            }
+            if (!letters)
+                return invalid(u"неверная запись xn--"_s);
+        } else if (!zone->letters.isEmpty()) {
+            return invalid(cyrillicZone ? u"в зоне %1 имя пишется кириллицей"_s.arg(zone->unicode)
+                                        : u"в зоне %1 имя пишется буквами её алфавита"_s.arg(zone->unicode));
         }
     } else {
-        // A .рф name is Cyrillic throughout: the registry would refuse a mixed one.
+        // An IDN name is in the zone's own letters throughout: the registry
+        // would refuse a mixed one.
         if (latin)
-            return invalid(u"латинские буквы вместе с кириллицей"_s);
+            return invalid(cyrillicZone ? u"латинские буквы вместе с кириллицей"_s
+                                        : u"буквы разных алфавитов в одном имени"_s);
         aceLabel = QString::fromLatin1(QUrl::toAce(label.toString().toLower()));
         if (aceLabel.isEmpty())
             return invalid(u"имя не переводится в ASCII"_s);
     }
     if (const QString fault = labelFault(aceLabel); !fault.isEmpty())
         return invalid(fault);
-    c.ace = aceLabel + zone;
+    c.ace = aceLabel + zone->ace;
     if (c.ace.size() > NameList::kLongestName)
         return invalid(u"имя длиннее 253 символов"_s);
     c.valid = true;

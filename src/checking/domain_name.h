@@ -3,11 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+class ZoneTable;
+
 // The rules a name must meet before any source is asked about it: one label
-// under a zone the program serves, letters, digits and inner hyphens, a label
-// of at most 63 characters and a name of at most 253, Cyrillic only under .рф.
-// A name that breaks them can't be registered by anyone, so no answer about it
-// may make it free.
+// under a zone of the zone table, Latin letters, digits and inner hyphens
+// (or, under an IDN zone, the letters of its registry's table instead of the
+// Latin ones), a label of at most 63 characters and a name of at most 253.
+// A name that breaks them can't be registered by anyone, so no answer about
+// it may make it free.
 namespace DomainName {
 
 struct Check
@@ -18,14 +21,15 @@ struct Check
     QString reason; // for an invalid name, in words for the user
 };
 
-Check check(QStringView name);
+Check check(QStringView name);                          // by the program's zone table
+Check check(QStringView name, const ZoneTable &table);
 
 // The zone of a name in ASCII (`Check::ace`): from its last dot, lower case;
 // nothing when it has no dot.
 QString zoneOf(QStringView aceName);
 
-// The zones names are checked in: the seven of the zone list and .рф.
-const QStringList &servedZones(); // ".ru" … ".biz", ".xn--p1ai"
+// The zones the registrar pages answer for: the seven of the zone list and .рф.
+const QStringList &rowZones(); // ".ru" … ".biz", ".xn--p1ai"
 
 // The reason filed beside an invalid name.
 QString invalidReason(const QString &detail);

@@ -1,6 +1,7 @@
 #include "checking/page_source.h"
 
 #include "checking/browser.h"
+#include "checking/domain_name.h"
 #include "checking/classification.h"
 #include "checking/source_record.h"
 
@@ -27,6 +28,8 @@ CheckSource::Info PageSource::infoFor(const RegistrarTable::Row &row)
     info.publishedPerSecond = 1;
     info.defaultPerSecond = 1.0 / 3.6;
     info.publishedLimit = u"страница: одна за другой"_s;
+    // The registrars' pages answer for the seven zones and .рф.
+    info.zones = DomainName::rowZones();
     if (!row.knownTaken.isEmpty())
         info.knownTaken = {row.knownTaken};
     info.deadlineMs = 35000; // the browser gives up at 30 s itself

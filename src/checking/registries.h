@@ -1,40 +1,81 @@
 #pragma once
 
 #include "checking/check_source.h"
+#include "checking/zone_table.h"
 
-#include <QByteArray>
+#include <QHash>
 #include <QList>
-#include <QMap>
+#include <QObject>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 class Clock;
 
-// Which registry answers for which zone, and how often it may be asked.
+// Makes the registry sources a run needs, for the zones of its names, as
+// the run starts: the engine asks, and sources already made are kept.
+class SourceMaker
+{
+public:
+    virtual ~SourceMaker() = default;
+    // The sources for `zones` not made before, made now.
+    virtual QList<CheckSource *> sourcesFor(const QStringList &zones) = 0;
+    // Why no registry answers for a zone, in words for the user.
+    virtual QString whyUnserved(const QString &zone) const = 0;
+};
+
+// The registries of every zone: one source per RDAP host and per WHOIS
+// server, each at its own pace, all side by side. A host's source answers
+// for every zone of the table it serves, and is made when a run first has
+// a name in one of them.
+class RegistrySet final : public QObject, public SourceMaker
+{
+    Q_OBJECT
+public:
+    // On the program's zone table, read when first needed.
+    RegistrySet(Clock &clock, QObject *parent);
+    RegistrySet(ZoneTable table, Clock &clock, QObject *parent);
+
+    // Every WHOIS server asked at `host`:`port` instead (a local stand-in).
+    void redirectWhois(const QString &host, quint16 port);
+
+    QList<CheckSource *> sourcesFor(const QStringList &zones) override;
+    QString whyUnserved(const QString &zone) const override;
+
+    // What the sources for `zones` would be, without making them.
+    static QList<CheckSource::Info> infos(const ZoneTable &table, const QStringList &zones);
+
+private:
+    const ZoneTable &table() const { return m_own ? *m_own : ZoneTable::shared(); }
+
+    std::optional<ZoneTable> m_own;
+    Clock &m_clock;
+    QString m_whoisHost;
+    quint16 m_whoisPort = 0;
+    QHash<QString, CheckSource *> m_made; // by source id
+    QHash<QString, QString> m_covered;    // zone -> the id of its source
+};
+
 namespace Registries {
 
-// The RDAP address of each of our zones that has one (".net" -> its base,
-// ending in "/").
-using RdapTable = QMap<QString, QString>;
-
-// The addresses a bootstrap file in IANA's form gives our zones.
-RdapTable parseBootstrap(const QByteArray &json);
-
-// The table the program carries, updated zone by zone by a dns.json beside
-// the program: a zone the file does not name keeps its built-in address.
-RdapTable bootstrap();
-
-// The program's registries, made as children of `parent`, after the DNS:
-// one RDAP source per host (two questions a second by default, one at a
-// time), each zone asked at its own address, and the WHOIS server of ru, su
-// and рф (25 a minute, under its published 30).
+// The program's DNS source, which every run asks first when the user wants.
 QList<CheckSource *> make(Clock &clock, QObject *parent);
 
-// What the settings window shows of them, without making them.
-QList<CheckSource::Info> infos();
+// The program's registries, on the program's zone table.
+RegistrySet *makeSet(Clock &clock, QObject *parent);
 
-// The registries alone, at addresses of the caller's choosing (tests point them at
-// local stand-ins).
-QList<CheckSource *> make(const RdapTable &rdap, const QString &whoisHost, quint16 whoisPort, Clock &clock,
-                          QObject *parent);
+// What the settings window shows of the registries of `zones` (ASCII
+// suffixes), without making them.
+QList<CheckSource::Info> infos(const QStringList &zones);
+
+// The zones a user works with: the seven, .рф and the other zones of the
+// settings, in that order.
+QStringList usedZones();
+
+// The registries of the seven zones and .рф alone: RDAP at the addresses
+// given (".com" -> its base), WHOIS of ru, su and рф at `whoisHost`.
+QList<CheckSource *> make(const QHash<QString, QString> &rdap, const QString &whoisHost, quint16 whoisPort,
+                          Clock &clock, QObject *parent);
 
 } // namespace Registries

@@ -126,7 +126,10 @@ void RdapSource::request(quint64 token, const QUrl &url, const QString &aceName,
             reply(token, {Answer::Broken, u"нет ответа (%1)"_s.arg(networkReply->errorString())});
             return;
         }
-        reply(token, judge(status, *body, aceName, retryAfterSeconds(networkReply)));
+        Answer answer = judge(status, *body, aceName, retryAfterSeconds(networkReply));
+        if (answer.kind == Answer::Free && m_priced.contains(DomainName::zoneOf(aceName)))
+            answer.detail = u"реестр: не зарегистрирован (цена и доступность — у регистратора)"_s;
+        reply(token, answer);
     });
 }
 
@@ -138,67 +141,6 @@ void RdapSource::cancel(quint64 token)
     networkReply->disconnect(this);
     networkReply->abort();
     networkReply->deleteLater();
-}
-
-WhoisSource::WhoisSource(Info info, QString host, quint16 port, Clock &clock, QObject *parent)
-    : CheckSource(Role::Registry, std::move(info), clock, parent)
-    , m_host(std::move(host))
-    , m_port(port)
-    , m_connection(new WhoisConnection(this))
-{
-    connect(m_connection, &WhoisConnection::finished, this, &WhoisSource::finished);
-}
-
-WhoisSource::~WhoisSource() = default;
-
-Answer WhoisSource::judge(const QByteArray &reply, bool whole, const QString &aceName)
-{
-    const QString text = QString::fromUtf8(reply);
-    if (text.contains(u"You are not allowed to connect"_s, Qt::CaseInsensitive))
-        return {Answer::Refused, u"подключение с этого адреса запрещено"_s};
-    if (text.contains(u"You have exceeded allowed connection rate"_s, Qt::CaseInsensitive))
-        return {Answer::Pause, u"превышена частота запросов"_s};
-    // Only a reply past what is read is not whole: a connection that breaks
-    // is no answer at all, and the server closing is how a reply ends.
-    if (!whole)
-        return {Answer::NoProof, u"ответ больше %1 КБ"_s.arg(kMaxReply / 1024)};
-    // The name's own record proves it registered, whatever else the reply holds.
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        line = line.trimmed();
-        if (line.startsWith(u"domain:"_s, Qt::CaseInsensitive)
-            && line.sliced(7).trimmed().compare(aceName, Qt::CaseInsensitive) == 0)
-            return {Answer::Taken, u"запись домена"_s};
-    }
-    if (text.contains(u"No entries found"_s, Qt::CaseInsensitive))
-        return {Answer::Free, u"No entries found: домен не зарегистрирован"_s};
-    return {Answer::NoProof, u"ответ не разобран"_s};
-}
-
-void WhoisSource::send(quint64 token, const QString &aceName)
-{
-    m_token = token;
-    m_name = aceName;
-    m_connection->start(m_host, m_port, aceName.toUtf8() + "\r\n", kMaxReply);
-}
-
-void WhoisSource::finished(const QByteArray &reply, WhoisConnection::Ending ending, const QString &why)
-{
-    const quint64 token = m_token;
-    m_token = 0;
-    // Only the server's close ends a reply: a connection that breaks, a
-    // reset included, is no answer at all.
-    if (ending == WhoisConnection::Ending::Broken)
-        this->reply(token, {Answer::Broken, u"нет ответа (%1)"_s.arg(why)});
-    else
-        this->reply(token, judge(reply, ending == WhoisConnection::Ending::Closed, m_name));
-}
-
-void WhoisSource::cancel(quint64 token)
-{
-    if (token == m_token) {
-        m_token = 0;
-        m_connection->abort();
-    }
 }
 
 #include "moc_registry_source.cpp"

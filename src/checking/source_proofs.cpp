@@ -118,8 +118,10 @@ void CheckSource::passed(const QString &zone, Proof &proof)
     m_pausesInRow = 0;
     m_refusedInRow = 0;
     m_lastRefused.clear();
-    if (m_record)
+    if (m_record) {
         m_record->proved(proofKey(zone), proof.startedWall);
+        m_record->recordOutcome(m_info.id, zone, true, QDateTime::currentMSecsSinceEpoch());
+    }
     release(proof, proof.releases);
 }
 
@@ -140,6 +142,8 @@ void CheckSource::zoneOut(const QString &zone, Proof &proof, const QString &reas
     proof.step = Proof::Failed;
     proof.reason = reason;
     proof.asking = false;
+    if (m_record)
+        m_record->recordOutcome(m_info.id, zone, false, QDateTime::currentMSecsSinceEpoch());
     // What it said since it last proved itself is worth nothing now.
     std::deque<Question> left;
     for (const Held &h : proof.held)
@@ -233,6 +237,12 @@ void CheckSource::selfCheckAnswered(const Question &question, const Answer &answ
         return;
     }
     default:
+        // A registry may answer a reserved name of its own in a way of its
+        // own: the next name of the list is asked.
+        if (takenName && answer.kind == Answer::NoProof && proof.candidate + 1 < knownTakenIn(zone).size()) {
+            ++proof.candidate;
+            break;
+        }
         zoneOut(zone, proof, u"%1 не прошёл самопроверку: об имени %2 он не дал ответа (%3)"_s.arg(
                                  m_info.title, question.name, answer.detail));
         return;

@@ -82,6 +82,13 @@ private:
             it = at < double(now - SourceRecord::kProofHoldsMs) || at > double(now) ? proofs.erase(it) : std::next(it);
         }
         m_record.insert(u"proofs"_s, proofs);
+        QJsonObject outcomes = m_record.value(u"outcomes"_s).toObject();
+        for (auto it = outcomes.begin(); it != outcomes.end();) {
+            const double at = it.value().toObject().value(u"at"_s).toDouble();
+            it = at < double(now - SourceRecord::kForgetOutcomesMs) || at > double(now) ? outcomes.erase(it)
+                                                                                       : std::next(it);
+        }
+        m_record.insert(u"outcomes"_s, outcomes);
     }
 
     QString m_path;
@@ -163,6 +170,29 @@ qint64 SourceRecord::provedAt(const QString &key, qint64 now)
         return 0;
     const QJsonValue at = held.record().value(u"proofs"_s).toObject().value(key);
     return at.isDouble() && at.toDouble() <= double(now) ? qint64(at.toDouble()) : 0;
+}
+
+void SourceRecord::recordOutcome(const QString &source, const QString &zone, bool passed, qint64 at)
+{
+    Held held(m_path);
+    if (!held.locked())
+        return;
+    QJsonObject outcomes = held.record().value(u"outcomes"_s).toObject();
+    outcomes.insert(source + u'|' + zone, QJsonObject{{u"at"_s, double(at)}, {u"passed"_s, passed}});
+    held.record().insert(u"outcomes"_s, outcomes);
+    held.write(at);
+}
+
+SourceRecord::Outcome SourceRecord::lastOutcome(const QString &source, const QString &zone, qint64 now)
+{
+    Held held(m_path);
+    if (!held.locked())
+        return {};
+    const QJsonObject entry = held.record().value(u"outcomes"_s).toObject().value(source + u'|' + zone).toObject();
+    const double at = entry.value(u"at"_s).toDouble();
+    if (at <= 0 || at > double(now))
+        return {};
+    return {qint64(at), entry.value(u"passed"_s).toBool()};
 }
 
 void SourceRecord::proved(const QString &key, qint64 at)

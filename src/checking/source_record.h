@@ -36,6 +36,17 @@ public:
     qint64 provedAt(const QString &key, qint64 now);
     void proved(const QString &key, qint64 at);
 
+    // How the last proof of a zone of a source ended, kept for the user to
+    // see (tarvelin-check --list-zones), whoever made it.
+    struct Outcome
+    {
+        qint64 at = 0; // 0: no proof known
+        bool passed = false;
+    };
+    void recordOutcome(const QString &source, const QString &zone, bool passed, qint64 at);
+    Outcome lastOutcome(const QString &source, const QString &zone, qint64 now);
+    static constexpr qint64 kForgetOutcomesMs = 90LL * 24 * 60 * 60 * 1000;
+
     // How long a proof made by one copy holds for the others.
     static constexpr qint64 kProofHoldsMs = 10 * 60 * 1000;
     // The longest pause one copy can impose on the others.

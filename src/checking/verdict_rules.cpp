@@ -97,6 +97,8 @@ Decision decide(const Input &input)
 
     const Evidence *page = last(evidence, Role::Page);
     if (input.mode == CheckSettings::PageOnly) {
+        if (!input.pagesSkip.isEmpty())
+            return verdict(Decision::Stays, input.pagesSkip);
         if (!page)
             return ask(Step::Page);
         switch (page->kind) {
@@ -117,7 +119,8 @@ Decision decide(const Input &input)
     if (input.dnsFirst && !last(evidence, Role::Dns))
         return ask(Step::Dns);
 
-    if (input.mode == CheckSettings::RegistryOnly)
+    // A zone no registrar page serves is decided by its registry alone.
+    if (input.mode == CheckSettings::RegistryOnly || !input.pagesSkip.isEmpty())
         return byRegistry(evidence);
 
     // The page and the registry.

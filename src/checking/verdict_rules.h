@@ -32,6 +32,7 @@ struct Input
     bool pagesInService = true; // some registrar page is still trusted in this run
     QString invalidReason;      // the name breaks the rules of a domain name
     QList<Evidence> evidence;   // oldest first
+    QString pagesSkip;          // why no registrar page answers for its zone; empty: they do
 };
 
 struct Decision

@@ -4,11 +4,13 @@
 #include "checking/check_settings.h"
 #include "checking/clock.h"
 #include "checking/run_journal.h"
+#include "checking/zone_table.h"
 #include "cli/console.h"
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/printer.h"
 #include "cli/signals.h"
+#include "cli/zone_listing.h"
 #include "common/name_list.h"
 #include "common/paths.h"
 #include "common/safe_text.h"
@@ -68,7 +70,7 @@ QList<Record> decidedBefore(const CheckEngine &engine)
     return records;
 }
 
-int check(const Options &o, const QStringList &names, const SourceMaker &makeSources, int intervalMs,
+int check(const Options &o, const QStringList &names, const MakeSources &makeSources, int intervalMs,
           Console &console)
 {
     QTimer timer;
@@ -98,7 +100,9 @@ int check(const Options &o, const QStringList &names, const SourceMaker &makeSou
     if (o.noDns)
         settings.dnsFirst = false;
     engine.setSettings(settings);
-    engine.setSources(makeSources(clock, &sourceOwner));
+    const Sources sources = makeSources(clock, &sourceOwner);
+    engine.setSources(sources.list);
+    engine.setSourceMaker(sources.registries);
 
     // The last word on every name, in the order the names came.
     QStringList order;
@@ -242,7 +246,7 @@ bool stoppedEarly()
     return g_stopped;
 }
 
-int run(const QStringList &arguments, const SourceMaker &makeSources, int intervalMs)
+int run(const QStringList &arguments, const MakeSources &makeSources, int intervalMs)
 {
     Console console;
     ConsoleDesktop desktop(console);
@@ -269,6 +273,10 @@ int run(const QStringList &arguments, const SourceMaker &makeSources, int interv
         options = parse(arguments);
         if (options.help) {
             console.out(usage());
+            return kAllDecided;
+        }
+        if (options.listZones) {
+            console.out(zoneListing(ZoneTable::shared()));
             return kAllDecided;
         }
         if (options.resume && (!options.names.isEmpty() || !options.files.isEmpty() || !options.keywords.isEmpty()))

@@ -50,7 +50,9 @@ QStringList formed(const Options &o)
     Forming::Input input;
     input.key1 = o.keywords.value(0);
     input.key2 = o.keywords.value(1);
-    input.zones = parseZones(*o.zones);
+    const Zones::Choice zones = parseZones(*o.zones);
+    input.zones = zones.marks;
+    input.otherZones = zones.others;
     input.lengthLimit = o.length;
     input.method = o.base ? Forming::BeforeAndAfter : Forming::Standard;
     if (o.method) {
@@ -85,15 +87,10 @@ QStringList formed(const Options &o)
 
 } // namespace
 
-StreamRead readStream(int descriptor, const Zones::Marks *zones, int room)
+StreamRead readStream(int descriptor, const Zones::Choice *zones, int room)
 {
     StreamRead read;
-    int perName = 1;
-    if (zones) {
-        perName = 0;
-        for (bool marked : *zones)
-            perName += marked;
-    }
+    const int perName = zones ? int(zones->suffixes().size()) : 1;
     // Raw bytes are kept until the encoding is known: a name in any code
     // page takes at most four bytes a character.
     QList<QByteArray> fields;
@@ -168,7 +165,7 @@ namespace {
 // read as the import reads them, the marked zones added when there are any.
 QStringList given(const Options &o)
 {
-    std::optional<Zones::Marks> zones;
+    std::optional<Zones::Choice> zones;
     if (o.zones && o.keywords.isEmpty())
         zones = parseZones(*o.zones);
     QStringList files = o.files;

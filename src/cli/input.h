@@ -25,7 +25,7 @@ struct StreamRead
 // only as far as `room` names: what comes after is never read, so an
 // endless input costs nothing. Its encoding is decided on what was read:
 // UTF-8, unless a byte that is no UTF-8 came, and then Windows-1251.
-StreamRead readStream(int descriptor, const Zones::Marks *zones, int room);
+StreamRead readStream(int descriptor, const Zones::Choice *zones, int room);
 
 // The most of a stream read: 32,767 names of the longest take less.
 inline constexpr qint64 kLongestStream = 64LL * 1024 * 1024;

@@ -28,9 +28,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tarvelin-check: %s\n", error.toUtf8().constData());
 
     const int status = CheckCommand::run(QCoreApplication::arguments().mid(1), [](Clock &clock, QObject *parent) {
-        QList<CheckSource *> sources = PageSource::forTable(
-            RegistrarTable::shared(), [] { return new NetworkBrowser; }, clock, parent);
-        sources += Registries::make(clock, parent);
+        CheckCommand::Sources sources;
+        sources.list = PageSource::forTable(RegistrarTable::shared(), [] { return new NetworkBrowser; }, clock, parent);
+        sources.list += Registries::make(clock, parent);
+        sources.registries = Registries::makeSet(clock, parent);
         return sources;
     });
     // Stopped: what was decided is printed and in the journal; a lookup the

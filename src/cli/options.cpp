@@ -1,5 +1,8 @@
 #include "cli/options.h"
 
+#include "checking/zone_table.h"
+#include "common/safe_text.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +55,8 @@ Options parse(const QStringList &arguments)
                 throw BadInput{u"ключевых слов может быть одно или два, а дано %1"_s.arg(o.keywords.size())};
         } else if (arg == u"-z"_s || arg == u"--zones"_s) {
             o.zones = takeValue();
+        } else if (arg == u"--list-zones"_s) {
+            o.listZones = true;
         } else if (arg == u"-m"_s || arg == u"--method"_s) {
             o.method = takeValue();
         } else if (arg == u"--base"_s) {
@@ -89,28 +94,23 @@ Options parse(const QStringList &arguments)
     return o;
 }
 
-Zones::Marks parseZones(const QString &text)
+Zones::Choice parseZones(const QString &text)
 {
-    Zones::Marks marks{};
-    bool any = false;
-    const QStringList wanted = text.split(QRegularExpression(u"[,\\s]+"_s), Qt::SkipEmptyParts);
-    for (QString zone : wanted) {
-        zone = zone.toLower();
-        if (zone.startsWith(u'.'))
-            zone.remove(0, 1);
-        const qsizetype index = Zones::suffixes().indexOf(u'.' + zone);
-        if (index < 0) {
-            QStringList known;
-            for (const QString &suffix : Zones::suffixes())
-                known.append(suffix.mid(1));
-            throw BadInput{u"неизвестная зона «%1»: есть %2"_s.arg(zone, known.join(u", "_s))};
-        }
-        marks[size_t(index)] = true;
-        any = true;
+    Zones::Choice choice;
+    QString unknown;
+    const QStringList wanted = ZoneTable::shared().parseList(text, &unknown);
+    if (!unknown.isEmpty())
+        throw BadInput{u"неизвестная зона «%1» (список зон: %2 --list-zones)"_s.arg(SafeText::escaped(unknown), kProgram)};
+    for (const QString &ace : wanted) {
+        const qsizetype index = Zones::suffixes().indexOf(ace);
+        if (index >= 0)
+            choice.marks[size_t(index)] = true;
+        else
+            choice.others.append(ZoneTable::shared().zone(ace)->unicode);
     }
-    if (!any)
+    if (wanted.isEmpty())
         throw BadInput{u"не указано ни одной зоны: «-z ru,com»"_s};
-    return marks;
+    return choice;
 }
 
 QString usage()
@@ -123,8 +123,9 @@ QString usage()
   -f, --file ФАЙЛ       имена из файла (Windows-1251 или UTF-8, через запятую
                         или по одному в строке); «-» — стандартный ввод
   -k, --keyword СЛОВО   ключевое слово (одно или два)
-  -z, --zones ЗОНЫ      зоны через запятую: ru,su,com,net,org,info,biz; без -k
-                        добавляются к каждому данному имени
+  -z, --zones ЗОНЫ      зоны через запятую: ru,su,com,net,org,info,biz или
+                        любые другие (io,dev,рус); без -k добавляются к
+                        каждому данному имени
   -m, --method МЕТОД    standard, before-after, before или after
       --base КАТЕГОРИЯ  категория базы слов (имя или номер) для методов с базой
   -l, --length N        наибольшая длина слова с ключевым словом (методы с базой)
@@ -134,6 +135,7 @@ QString usage()
       --json            вывод в JSON, одна запись на строку
       --resume          продолжить прерванный подбор
       --list            только напечатать имена, не проверяя их
+      --list-zones      перечислить зоны, которые программа проверяет, и чем
   -h, --help            эта справка
 
 Код выхода: 0 — все имена решены, 1 — не все, 2 — ошибка во входных данных.

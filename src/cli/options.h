@@ -29,6 +29,7 @@ struct Options
     bool resume = false;
     bool listOnly = false;
     bool help = false;
+    bool listZones = false;
 };
 
 // Input the command can't work with; the message names the problem.
@@ -41,7 +42,7 @@ inline const QString kProgram = QStringLiteral("tarvelin-check");
 
 // Throws BadInput.
 Options parse(const QStringList &arguments);
-Zones::Marks parseZones(const QString &text);
+Zones::Choice parseZones(const QString &text);
 const QStringList &methods();
 
 QString usage();

@@ -44,6 +44,14 @@ inline constexpr char16_t kRdapBootstrap[] = uR"({"services": [
   [["biz"], ["https://rdap.nic.biz/"]]
 ]})";
 inline constexpr char16_t kRuWhoisHost[] = u"whois.tcinet.ru";
+
+// IANA's RDAP bootstrap for DNS, fetched once a week into the user's cache.
+inline constexpr char16_t kIanaRdapBootstrap[] = u"https://data.iana.org/rdap/dns.json";
+// Where a zone's registry is found: a generic zone's own site (nic.<zone>,
+// which its registry keeps), else IANA's page of the zone, which names it.
+// Neither learns the name.
+inline constexpr char16_t kRegistrySite[] = u"https://nic.%1/";
+inline constexpr char16_t kIanaZonePage[] = u"https://www.iana.org/domains/root/db/%1.html";
 inline constexpr quint16 kWhoisPort = 43;
 
 // Services linked from every row of the report.

@@ -18,4 +18,16 @@ const QStringList &suffixes()
     return list;
 }
 
+QStringList Choice::suffixes() const
+{
+    QStringList out;
+    for (int z = 0; z < kCount; ++z)
+        if (marks[size_t(z)])
+            out.append(Zones::suffixes().at(z));
+    for (const QString &other : others)
+        if (!out.contains(other))
+            out.append(other);
+    return out;
+}
+
 } // namespace Zones

@@ -16,19 +16,11 @@ namespace ListFiles {
 
 namespace {
 
-int markedCount(const Zones::Marks &zones)
-{
-    int marked = 0;
-    for (bool z : zones)
-        marked += z ? 1 : 0;
-    return marked;
-}
-
 // An import with zones and none marked would add nothing: the user is told
 // so before any file is opened or read.
-bool noZoneToAdd(const Zones::Marks *zones)
+bool noZoneToAdd(const Zones::Choice *zones)
 {
-    if (!zones || markedCount(*zones) > 0)
+    if (!zones || !zones->suffixes().isEmpty())
         return false;
     DesktopServices::current().showInformation(
         importTitle(), u"Не отмечено ни одной зоны: отметьте зоны, которые добавить к именам, и повторите импорт."_s);
@@ -37,15 +29,14 @@ bool noZoneToAdd(const Zones::Marks *zones)
 
 } // namespace
 
-QStringList withZones(const QStringList &names, const Zones::Marks &zones)
+QStringList withZones(const QStringList &names, const Zones::Choice &zones)
 {
     QStringList combined;
-    const QStringList &suffixes = Zones::suffixes();
-    combined.reserve(names.size() * markedCount(zones));
+    const QStringList suffixes = zones.suffixes();
+    combined.reserve(names.size() * suffixes.size());
     for (const QString &name : names)
-        for (int z = 0; z < Zones::kCount; ++z)
-            if (zones[size_t(z)])
-                combined.append(name + suffixes.at(z));
+        for (const QString &suffix : suffixes)
+            combined.append(name + suffix);
     return combined;
 }
 
@@ -55,9 +46,9 @@ QString importTitle()
 }
 
 
-std::optional<Imported> readNames(const QString &path, const Zones::Marks *zones, int room, QString *error)
+std::optional<Imported> readNames(const QString &path, const Zones::Choice *zones, int room, QString *error)
 {
-    const int perName = zones ? markedCount(*zones) : 1;
+    const int perName = zones ? int(zones->suffixes().size()) : 1;
     Imported imported;
     if (perName == 0)
         return imported; // nothing to add: the file is not read
@@ -100,7 +91,7 @@ bool writeNames(const QString &path, const QStringList &names, QString *error)
     return TextFile::writeLines(path, lines, error);
 }
 
-QStringList readAndTell(const QStringList &paths, const Zones::Marks *zones, int room)
+QStringList readAndTell(const QStringList &paths, const Zones::Choice *zones, int room)
 {
     if (noZoneToAdd(zones))
         return {};
@@ -124,7 +115,7 @@ QStringList readAndTell(const QStringList &paths, const Zones::Marks *zones, int
     return names;
 }
 
-QStringList askAndRead(const Zones::Marks *zones, int room)
+QStringList askAndRead(const Zones::Choice *zones, int room)
 {
     if (noZoneToAdd(zones))
         return {};

@@ -11,8 +11,8 @@
 // line when written.
 namespace ListFiles {
 
-// Every name followed by each marked zone's suffix, zones in table order.
-QStringList withZones(const QStringList &names, const Zones::Marks &zones);
+// Every name followed by each zone's suffix: the marked ones in table order, then the others.
+QStringList withZones(const QStringList &names, const Zones::Choice &zones);
 
 struct Imported
 {
@@ -25,14 +25,14 @@ struct Imported
 // added when `zones` is given. Names stop being kept once the room is full;
 // the rest are only counted, so a file of any size reads in little memory.
 // Nothing when the file can't be read: `error` says why.
-std::optional<Imported> readNames(const QString &path, const Zones::Marks *zones, int room, QString *error);
+std::optional<Imported> readNames(const QString &path, const Zones::Choice *zones, int room, QString *error);
 
 // Reads the names of files given by name (dropped on a list), one after
 // another, into `room` places; tells the user of a file that can't be read,
 // and of what was skipped or did not fit.
-QStringList readAndTell(const QStringList &paths, const Zones::Marks *zones, int room);
+QStringList readAndTell(const QStringList &paths, const Zones::Choice *zones, int room);
 // The same for a file the user is asked for; nothing when the user cancels.
-QStringList askAndRead(const Zones::Marks *zones, int room);
+QStringList askAndRead(const Zones::Choice *zones, int room);
 
 // One row of the results table.
 struct ResultRow

@@ -1,6 +1,9 @@
 #include "report/report_page.h"
 
+#include "checking/domain_name.h"
 #include "checking/registrar_table.h"
+#include "checking/zone_table.h"
+#include "common/zones.h"
 #include "common/constants.h"
 #include "common/page_text.h"
 #include "report/fragments.h"
@@ -43,6 +46,26 @@ QString gaugeAddress(const QString &programFolder, int picture)
 
 namespace {
 
+// A zone no registrar row serves: a free name leads to its registry, which
+// names the registrars of the zone; a taken one to its record at the
+// registry. Never to a third party, which would learn the name.
+void appendRegistryLinks(PageText &page, const QString &name, bool taken)
+{
+    const DomainName::Check check = DomainName::check(name);
+    const ZoneTable::Zone *zone = check.valid ? ZoneTable::shared().zone(check.zone) : nullptr;
+    const QString ace = zone ? zone->ace.mid(1) : DomainName::zoneOf(name).mid(1);
+    const QString registry = zone && !zone->rdap.isEmpty() && ZoneTable::isNewGeneric(*zone)
+                                 ? QString::fromUtf16(Outside::kRegistrySite).arg(ace)
+                                 : QString::fromUtf16(Outside::kIanaZonePage).arg(ace);
+    if (taken && zone && !zone->rdap.isEmpty())
+        page << escape(zone->rdap + u"domain/"_s + check.ace) << QByteArrayView("\">WHOIS</a></td></tr>\r\n");
+    else if (taken)
+        page << escape(registry) << QByteArrayView("\">WHOIS</a></td></tr>\r\n");
+    else
+        page << escape(registry) << QByteArrayView("\">") << u"Регистрация у регистраторов зоны "
+             << escape(zone ? zone->unicode : DomainName::zoneOf(name)) << QByteArrayView("</a></td></tr>\r\n");
+}
+
 void appendRow(PageText &page, const QString &name, bool taken, const Input &in,
                const RegistrarTable &table)
 {
@@ -66,6 +89,11 @@ void appendRow(PageText &page, const QString &name, bool taken, const Input &in,
     page << f.s2 << QByteArrayView("<a href='") << QStringView(Outside::kRatingCheckPrefix) << shown
          << QByteArrayView("'>") << u"Проверить" << QByteArrayView("</a>") << f.s22;
     page << f.s4;
+    const QString zone = DomainName::zoneOf(name);
+    if (!Zones::suffixes().contains(zone) && zone != u".рф"_s && zone != u".xn--p1ai"_s) {
+        appendRegistryLinks(page, name, taken);
+        return;
+    }
     if (taken)
         page << table.checkUrl(shown) << f.s4_4 << QByteArrayView("</tr>");
     else

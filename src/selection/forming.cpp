@@ -1,5 +1,6 @@
 #include "selection/forming.h"
 
+#include "checking/domain_name.h"
 #include "common/name_list.h"
 #include "selection/transliteration.h"
 
@@ -9,12 +10,36 @@
 namespace Forming {
 namespace {
 
-bool anyZone(const Zones::Marks &zones)
+bool anyZone(const Input &in)
 {
-    for (bool marked : zones)
+    for (bool marked : in.zones)
         if (marked)
             return true;
+    return !in.otherZones.isEmpty();
+}
+
+// Whether a suffix is written in letters other than Latin (".рус").
+bool ownLetters(const QString &suffix)
+{
+    for (QChar c : suffix)
+        if (c.unicode() >= 0x80)
+            return true;
     return false;
+}
+
+// The suffixes names are formed with: the marked ones of the seven, then
+// the other zones in Latin letters (or those in their own letters).
+QStringList suffixesOf(const Input &in, bool own)
+{
+    QStringList out;
+    if (!own)
+        for (int z = 0; z < Zones::kCount; ++z)
+            if (in.zones[size_t(z)])
+                out.append(Zones::suffixes().at(z));
+    for (const QString &zone : in.otherZones)
+        if (ownLetters(zone) == own && !out.contains(zone))
+            out.append(zone);
+    return out;
 }
 
 struct Limit
@@ -42,26 +67,23 @@ namespace {
 
 // The method table for keywords as they stand; stops once `room` names are
 // formed, as no more could be kept.
-Result formLatin(const Input &in, qsizetype room)
+Result formLatin(const Input &in, const QStringList &suffixes, qsizetype room)
 {
     Result result;
-    if (!anyZone(in.zones))
+    if (!anyZone(in))
         return result;
     if (in.key1.isEmpty() && in.key2.isEmpty()) {
         result.outcome = Outcome::MissingKeywords;
         return result;
     }
 
-    const QStringList &suffixes = Zones::suffixes();
     if (in.method == Standard) {
-        for (int z = 0; z < Zones::kCount; ++z) {
-            if (!in.zones[size_t(z)])
-                continue;
+        for (const QString &suffix : suffixes) {
             if (in.key2.isEmpty()) {
-                result.names.append(in.key1 + suffixes.at(z));
+                result.names.append(in.key1 + suffix);
             } else {
-                result.names.append(in.key1 + in.key2 + suffixes.at(z));
-                result.names.append(in.key2 + in.key1 + suffixes.at(z));
+                result.names.append(in.key1 + in.key2 + suffix);
+                result.names.append(in.key2 + in.key1 + suffix);
             }
         }
         result.outcome = Outcome::Formed;
@@ -74,7 +96,7 @@ Result formLatin(const Input &in, qsizetype room)
         result.outcome = Outcome::BadLimit;
         return result;
     }
-    result.names.reserve(std::min<qsizetype>(in.baseWords.size() * Zones::kCount * 2, room + 16));
+    result.names.reserve(std::min<qsizetype>(in.baseWords.size() * suffixes.size() * 2, room + 16));
     for (const QString &word : in.baseWords) {
         if (result.names.size() >= room)
             break;
@@ -84,10 +106,7 @@ Result formLatin(const Input &in, qsizetype room)
             fits = in.method == BeforeAndAfter ? combined < limit.value : combined <= limit.value;
         if (!fits)
             continue;
-        for (int z = 0; z < Zones::kCount; ++z) {
-            if (!in.zones[size_t(z)])
-                continue;
-            const QString &suffix = suffixes.at(z);
+        for (const QString &suffix : suffixes) {
             // Each name built in one piece: one allocation, not one per part.
             if (in.method == BeforeAndAfter || in.method == Before)
                 result.names.append(word % in.key1 % suffix);
@@ -100,9 +119,7 @@ Result formLatin(const Input &in, qsizetype room)
     return result;
 }
 
-} // namespace
-
-Result formNames(const Input &in)
+Result formSpelt(const Input &in, const QStringList &suffixes)
 {
     // Keywords in Cyrillic are formed in each of their Latin spellings, one
     // after another, the first keyword's spellings leading.
@@ -113,7 +130,7 @@ Result formNames(const Input &in)
         Input spelt = in;
         spelt.key1 = firsts.constFirst();
         spelt.key2 = seconds.constFirst();
-        return formLatin(spelt, NameList::kMaxEntries);
+        return formLatin(spelt, suffixes, NameList::kMaxEntries);
     }
     Result all;
     int pairs = 0;
@@ -124,7 +141,7 @@ Result formNames(const Input &in)
             Input spelt = in;
             spelt.key1 = first;
             spelt.key2 = second;
-            Result one = formLatin(spelt, NameList::kMaxEntries - all.names.size());
+            Result one = formLatin(spelt, suffixes, NameList::kMaxEntries - all.names.size());
             all.outcome = one.outcome;
             if (one.outcome != Outcome::Formed)
                 return all;
@@ -134,6 +151,27 @@ Result formNames(const Input &in)
         }
     }
     return all;
+}
+
+} // namespace
+
+Result formNames(const Input &in)
+{
+    Result result = formSpelt(in, suffixesOf(in, false));
+    const QStringList own = suffixesOf(in, true);
+    if (own.isEmpty() || (result.outcome != Outcome::Formed && result.outcome != Outcome::NoZone))
+        return result;
+    // Under a zone of its own letters, the keywords as typed.
+    Result inOwn = formLatin(in, own, NameList::kMaxEntries - result.names.size());
+    if (inOwn.outcome != Outcome::Formed)
+        return inOwn.outcome == Outcome::NoZone ? result : inOwn;
+    for (const QString &name : std::as_const(inOwn.names))
+        if (DomainName::check(name).valid)
+            result.names.append(name);
+    result.outcome = Outcome::Formed;
+    result.tooLong += inOwn.tooLong;
+    NameList::removeDuplicates(result.names);
+    return result;
 }
 
 int appendToList(QStringList &list, const QStringList &formed)

@@ -16,6 +16,10 @@ struct Input
     QString key2;
     int method = Standard;
     Zones::Marks zones{};
+    // Zones after the seven, as they are written (".io", ".рус"), in order.
+    // Names under a zone of its own letters are formed from the keywords
+    // as typed, and only those its letters can write.
+    QStringList otherZones;
     QStringList baseWords;
     QString lengthLimit; // empty: no limit
 };

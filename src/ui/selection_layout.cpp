@@ -1,5 +1,6 @@
 #include "ui/selection_window.h"
 
+#include "checking/check_settings.h"
 #include "common/name_list.h"
 #include "common/workspace.h"
 #include "common/zones.h"
@@ -9,6 +10,7 @@
 #include "shell/picture_button.h"
 #include "ui/name_list_view.h"
 #include "ui/text_field.h"
+#include "ui/zone_field.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -97,6 +99,13 @@ void SelectionWindow::buildControls()
         item->setSelected(!item->isSelected());
         toggleAllZones();
     });
+
+    caption(u"Другие зоны :"_s, {410, 174, 194, 20});
+    otherZones = new ZoneField(this);
+    otherZones->setObjectName(u"otherZones"_s);
+    otherZones->setGeometry(410, 196, 194, 22);
+    otherZones->showZones(CheckSettings::load().otherZones);
+    connect(otherZones, &QLineEdit::editingFinished, this, &SelectionWindow::keepOtherZones);
 
     caption(u"Варианты :"_s, {10, 94, 120, 20});
     Label14 = new QLabel(u"Кол-во символов :"_s, this);

@@ -7,6 +7,9 @@
 #include "checking/registrar_table.h"
 #include "checking/registries.h"
 #include "checking/run_journal.h"
+#include "checking/zone_refresh.h"
+#include "checking/zone_table.h"
+#include "common/constants.h"
 #include "common/desktop.h"
 #include "common/notices.h"
 #include "common/paths.h"
@@ -23,6 +26,7 @@
 #include "ui/category_box.h"
 #include "ui/name_list_view.h"
 #include "ui/text_field.h"
+#include "ui/zone_field.h"
 #include "selection/forming.h"
 #include "common/workspace.h"
 #include "shell/child_window.h"
@@ -126,6 +130,14 @@ void SelectionWindow::buildCheckRun()
     m_run->setHost(m_runHost);
     setRegistrarTable(&RegistrarTable::shared());
     setRegistrySources(Registries::make(*m_clock, this));
+    // The registries of the zones a run has names in, made as it starts.
+    m_run->setSourceMaker(Registries::makeSet(*m_clock, this));
+    // The program (not a test) asks for IANA's list of registries once a
+    // week, a while after the window opens.
+    if (qApp->property("tarvelin.refreshZones").toBool() && CheckSettings::load().refreshZones) {
+        auto *refresh = new ZoneRefresh(QString::fromUtf16(Outside::kIanaRdapBootstrap), ZoneTable::downloadedPath(), this);
+        QTimer::singleShot(30000, refresh, &ZoneRefresh::startIfDue);
+    }
     connect(&CheckSettingsNotifier::instance(), &CheckSettingsNotifier::saved, this,
             &SelectionWindow::applySettings);
 
@@ -218,6 +230,8 @@ void SelectionWindow::setRegistrySources(const QList<CheckSource *> &sources)
 {
     qDeleteAll(m_registrySources);
     m_registrySources = sources;
+    // Registries given here are the only ones asked.
+    m_run->setSourceMaker(nullptr);
     for (CheckSource *source : sources)
         source->setParent(this);
     useSources();
@@ -286,7 +300,11 @@ void SelectionWindow::formList()
     input.key1 = key1->text();
     input.key2 = key2->text();
     input.method = Combo1->currentIndex();
-    input.zones = zoneMarks();
+    Zones::Choice zones;
+    if (!zoneChoice(&zones))
+        return;
+    input.zones = zones.marks;
+    input.otherZones = zones.others;
     input.lengthLimit = Text1->text();
     if (input.method != Forming::Standard && m_hub)
         input.baseWords = m_hub->baseWords();
@@ -424,9 +442,46 @@ void SelectionWindow::chooseBase()
     Timer1->stop();
 }
 
+bool SelectionWindow::zoneChoice(Zones::Choice *choice)
+{
+    choice->marks = zoneMarks();
+    QStringList others;
+    QString message;
+    if (!otherZones->zones(&others, &message)) {
+        DesktopServices::current().showError(u"Ошибка"_s, message);
+        otherZones->setFocus();
+        return false;
+    }
+    for (const QString &ace : std::as_const(others)) {
+        const qsizetype seven = Zones::suffixes().indexOf(ace);
+        if (seven >= 0)
+            choice->marks[size_t(seven)] = true;
+        else
+            choice->others.append(ZoneTable::shared().zone(ace)->unicode);
+    }
+    return true;
+}
+
+void SelectionWindow::keepOtherZones()
+{
+    QStringList others;
+    QString message;
+    if (!otherZones->zones(&others, &message))
+        return; // said when the zones are used
+    CheckSettings settings = CheckSettings::load();
+    if (settings.otherZones == others)
+        return;
+    settings.otherZones = others;
+    QString error;
+    if (!settings.save(&error))
+        DesktopServices::current().showError(u"Ошибка"_s, error);
+}
+
 void SelectionWindow::importNames(bool withZones)
 {
-    const Zones::Marks zones = zoneMarks();
+    Zones::Choice zones;
+    if (withZones && !zoneChoice(&zones))
+        return;
     appendImported(ListFiles::askAndRead(withZones ? &zones : nullptr, NameList::kMaxEntries - List1->count()));
 }
 

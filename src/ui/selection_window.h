@@ -17,6 +17,7 @@ class Clock;
 class RunJournal;
 class TimerClock;
 class Workspace;
+class ZoneField;
 class NameListView;
 class PictureButton;
 class QAction;
@@ -103,6 +104,7 @@ public:
     QLineEdit *key2;
     QComboBox *Combo1;
     QListWidget *List3;
+    ZoneField *otherZones; // "Другие зоны"
     NameListView *List1;
     NameListView *zanat;
     NameListView *svobod;
@@ -159,6 +161,10 @@ private:
     void offerAddresses(QMenu *menu, const QString &name, bool free) const;
     void offerInterruptedRun();
     void useSources();
+    // The zones of the zone list and of "Другие зоны"; false after telling
+    // the user of a zone that does not exist.
+    bool zoneChoice(Zones::Choice *choice);
+    void keepOtherZones();
 
     Workspace *m_hub;
     TimerClock *m_clock = nullptr;

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -38,7 +39,7 @@ QLabel *whiteLabel(const QString &text, QWidget *parent, bool bold = false)
 
 SettingsWindow::SettingsWindow(QWidget *parent)
     : QWidget(parent)
-    , m_sources(Registries::infos())
+    , m_sources(Registries::infos(Registries::usedZones()))
 {
     setObjectName(u"frmNastroiki"_s);
     setWindowTitle(kSettingsTitle);
@@ -91,27 +92,48 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     connect(Check1, &QCheckBox::toggled, Text1, &QWidget::setEnabled);
     Text1->setEnabled(settings.dnsFirst);
 
+    Check2 = new QCheckBox(u"Обновлять список зон"_s, this);
+    Check2->setObjectName(u"Check2"_s);
+    Check2->setStyleSheet(u"color: white; font-weight: bold;"_s);
+    Check2->setChecked(settings.refreshZones);
+    layout->addWidget(Check2);
+    auto *zonesExplain = whiteLabel(
+        u"Раз в неделю программа берёт у IANA (data.iana.org) свежий список адресов RDAP всех зон. "
+        u"Без него работает список, пришедший с программой."_s,
+        this);
+    zonesExplain->setWordWrap(true);
+    layout->addWidget(zonesExplain);
+
     Frame1 = new QGroupBox(u"Реестры и их темп"_s, this);
     Frame1->setObjectName(u"Frame1"_s);
     Frame1->setStyleSheet(u"QGroupBox#Frame1 { color: white; font-weight: bold; border: 1px solid #7fa8dc;"
                           u" border-radius: 4px; margin-top: 10px; padding-top: 8px; }"
                           u" QGroupBox#Frame1::title { subcontrol-origin: margin; left: 8px; }"_s);
-    auto *grid = new QGridLayout(Frame1);
+    // The registries of the zones the user works with; past a few, they scroll.
+    auto *frameLayout = new QVBoxLayout(Frame1);
+    auto *scroll = new QScrollArea(Frame1);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    auto *rows = new QWidget(scroll);
+    scroll->setWidget(rows);
+    frameLayout->addWidget(scroll);
+    auto *grid = new QGridLayout(rows);
     grid->setHorizontalSpacing(12);
-    grid->addWidget(whiteLabel(u"Реестр"_s, Frame1, true), 0, 0);
-    grid->addWidget(whiteLabel(u"Опубликованный предел"_s, Frame1, true), 0, 1);
-    grid->addWidget(whiteLabel(u"Запросов в минуту"_s, Frame1, true), 0, 2);
+    grid->addWidget(whiteLabel(u"Реестр"_s, rows, true), 0, 0);
+    grid->addWidget(whiteLabel(u"Опубликованный предел"_s, rows, true), 0, 1);
+    grid->addWidget(whiteLabel(u"Запросов в минуту"_s, rows, true), 0, 2);
     int row = 1;
     for (const CheckSource::Info &info : std::as_const(m_sources)) {
         auto *name = whiteLabel(u"%1<br><small>%2</small>"_s.arg(info.title.toHtmlEscaped(),
                                                                  info.address.toHtmlEscaped()),
-                                Frame1);
+                                rows);
         name->setTextFormat(Qt::RichText);
         grid->addWidget(name, row, 0);
-        auto *limit = whiteLabel(info.publishedLimit, Frame1);
+        auto *limit = whiteLabel(info.publishedLimit, rows);
         limit->setWordWrap(true);
         grid->addWidget(limit, row, 1);
-        auto *pace = new QSpinBox(Frame1);
+        auto *pace = new QSpinBox(rows);
         pace->setObjectName(u"pace:"_s + info.id);
         // Never above what the registry publishes.
         pace->setRange(1, int(std::floor(info.publishedPerSecond * 60 + 1e-9)));
@@ -123,6 +145,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     }
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
+    scroll->setMinimumHeight(std::min(rows->sizeHint().height(), 300));
     layout->addWidget(Frame1);
 
     auto *buttons = new QHBoxLayout;
@@ -159,6 +182,7 @@ bool SettingsWindow::save()
     CheckSettings settings = CheckSettings::load();
     settings.mode = CheckSettings::Mode(Combo1->currentIndex());
     settings.dnsFirst = Check1->isChecked();
+    settings.refreshZones = Check2->isChecked();
     const QString resolver = Text1->text().trimmed();
     if (!resolver.isEmpty() && QHostAddress(resolver).isNull()) {
         DesktopServices::current().showError(

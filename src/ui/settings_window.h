@@ -31,6 +31,7 @@ public:
 
     QComboBox *Combo1;                // the check source
     QCheckBox *Check1;                // "Сначала DNS"
+    QCheckBox *Check2;                // "Обновлять список зон"
     QLineEdit *Text1;                 // the resolver's address, empty for the system's
     QGroupBox *Frame1;                // the registries
     QList<QSpinBox *> paces;          // questions a minute, one per registry, named "pace:<id>"

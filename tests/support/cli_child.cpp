@@ -34,12 +34,13 @@ int main(int argc, char *argv[])
     const int status = CheckCommand::run(
         QCoreApplication::arguments().mid(1),
         [&](Clock &clock, QObject *parent) {
-            QList<CheckSource *> sources{new DnsSource(clock, parent)};
-            sources += PageSource::forTable(table, [] { return new NetworkBrowser; }, clock, parent);
-            Registries::RdapTable bases;
+            CheckCommand::Sources sources;
+            sources.list = {new DnsSource(clock, parent)};
+            sources.list += PageSource::forTable(table, [] { return new NetworkBrowser; }, clock, parent);
+            QHash<QString, QString> bases;
             for (const QString &zone : {u".com"_s, u".net"_s, u".org"_s, u".info"_s, u".biz"_s})
                 bases.insert(zone, rdap + u'/');
-            sources += Registries::make(bases, u"127.0.0.1"_s, whoisPort, clock, parent);
+            sources.list += Registries::make(bases, u"127.0.0.1"_s, whoisPort, clock, parent);
             return sources;
         },
         20);
