@@ -287,6 +287,25 @@ private slots:
         }
     }
 
+    void anyZoneOfTheTable()
+    {
+        // Zones past the seven, in ASCII or their own letters, after the seven in the order given.
+        Run run;
+        check({u"--list"_s, u"-z"_s, u"io,ru,рус"_s, u"shop"_s}, run, QByteArray(""));
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.lines(), (QStringList{u"shop.ru"_s, u"shop.io"_s, u"shop.рус"_s}));
+        // Every zone, with what checks it.
+        Run zones;
+        check({u"--list-zones"_s}, zones, QByteArray(""));
+        QCOMPARE(zones.code, 0);
+        const QStringList lines = zones.lines();
+        QVERIFY(lines.size() > 1400);
+        QVERIFY(lines.filter(QRegularExpression(uR"(^io\tWHOIS whois\.nic\.io\t)"_s)).size() == 1);
+        QVERIFY(lines.filter(QRegularExpression(uR"(^рф \(xn--p1ai\)\tWHOIS whois\.tcinet\.ru\t)"_s)).size() == 1);
+        QVERIFY(lines.filter(QRegularExpression(uR"(^com\tRDAP rdap\.verisign\.com\t)"_s)).size() == 1);
+        QVERIFY(lines.filter(QRegularExpression(uR"(^al\tтолько DNS: у реестра зоны нет службы)"_s)).size() == 1);
+    }
+
     void namesAreReadAsTheImportReadsThem_data()
     {
         QTest::addColumn<QByteArray>("file");

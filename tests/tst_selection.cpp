@@ -10,6 +10,8 @@
 #include "support/focus.h"
 #include "support/fake_notices.h"
 #include "support/program_folder.h"
+#include "checking/check_settings.h"
+#include "ui/zone_field.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -141,6 +143,47 @@ private slots:
         w->Command2->click();
         QCOMPARE(w->List1->count(), 2);
         QVERIFY(desktop->messages.isEmpty());
+    }
+
+    void otherZonesFollowTheSevenInTheOrderTyped()
+    {
+        // The other zones are kept in the settings, which the next tests' windows read.
+        struct Forget
+        {
+            ~Forget()
+            {
+                CheckSettings settings = CheckSettings::load();
+                settings.otherZones.clear();
+                QString error;
+                settings.save(&error);
+            }
+        } forget;
+        mark({0});
+        w->otherZones->setText(u"io, рус .DEV"_s);
+        w->key1->setText(u"тест"_s);
+        w->Command2->click();
+        QVERIFY(desktop->messages.isEmpty());
+        const QStringList names = w->List1->names();
+        // The Latin spellings under the Latin zones, the keyword as typed under .рус.
+        QCOMPARE(names.mid(0, 3), (QStringList{u"test.ru"_s, u"test.io"_s, u"test.dev"_s}));
+        QCOMPARE(names.last(), u"тест.рус"_s);
+        for (const QString &name : names)
+            QVERIFY2(!name.endsWith(u".рус"_s) || name == u"тест.рус"_s, qPrintable(name));
+        // Kept for the next time the window opens, in ASCII.
+        QMetaObject::invokeMethod(w->otherZones, "editingFinished");
+        QCOMPARE(CheckSettings::load().otherZones, (QStringList{u".io"_s, u".xn--p1acf"_s, u".dev"_s}));
+
+        // A zone that does not exist is said before any name is formed.
+        w->List1->clear();
+        w->otherZones->setText(u"io, nosuch"_s);
+        w->Command2->click();
+        QCOMPARE(desktop->messages.size(), 1);
+        QVERIFY(desktop->messages.first().text.contains(u"«nosuch»"_s));
+        QCOMPARE(w->List1->count(), 0);
+        // So is it for an import with zones, before any file is asked for.
+        w->mnuS->trigger();
+        QCOMPARE(desktop->messages.size(), 2);
+        QVERIFY(desktop->dialogs.isEmpty());
     }
 
     void missingKeywordsAndMissingZones()

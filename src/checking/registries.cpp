@@ -138,10 +138,9 @@ RegistrySet::RegistrySet(ZoneTable table, Clock &clock, QObject *parent)
 {
 }
 
-void RegistrySet::redirectWhois(const QString &host, quint16 port)
+void RegistrySet::redirectWhois(const QString &server, const QString &host, quint16 port)
 {
-    m_whoisHost = host;
-    m_whoisPort = port;
+    m_whoisAt.insert(server, {host, port});
 }
 
 QList<CheckSource *> RegistrySet::sourcesFor(const QStringList &zones)
@@ -160,9 +159,8 @@ QList<CheckSource *> RegistrySet::sourcesFor(const QStringList &zones)
             continue;
         CheckSource *source = nullptr;
         if (p.bases.isEmpty()) {
-            const QString host = m_whoisHost.isEmpty() ? p.whoisServer : m_whoisHost;
-            const quint16 port = m_whoisHost.isEmpty() ? Outside::kWhoisPort : m_whoisPort;
-            source = new WhoisSource(p.info, *zoneTable.whoisServer(p.whoisServer), host, port, m_clock, parent());
+            const auto at = m_whoisAt.value(p.whoisServer, m_whoisAt.value(QString(), {p.whoisServer, Outside::kWhoisPort}));
+            source = new WhoisSource(p.info, *zoneTable.whoisServer(p.whoisServer), at.first, at.second, m_clock, parent());
         } else {
             auto *rdap = new RdapSource(p.info, p.bases, m_clock, parent());
             QStringList priced;
@@ -245,7 +243,7 @@ QList<CheckSource *> make(const QHash<QString, QString> &rdap, const QString &wh
     }
     table.setWhoisServer(*ZoneTable::shared().whoisServer(QString::fromUtf16(Outside::kRuWhoisHost)));
     auto *set = new RegistrySet(table, clock, parent);
-    set->redirectWhois(whoisHost, whoisPort);
+    set->redirectWhois(QString(), whoisHost, whoisPort);
     return set->sourcesFor(DomainName::rowZones());
 }
 

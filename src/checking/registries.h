@@ -37,8 +37,9 @@ public:
     RegistrySet(Clock &clock, QObject *parent);
     RegistrySet(ZoneTable table, Clock &clock, QObject *parent);
 
-    // Every WHOIS server asked at `host`:`port` instead (a local stand-in).
-    void redirectWhois(const QString &host, quint16 port);
+    // A WHOIS server (every one, for an empty `server`) asked at
+    // `host`:`port` instead: a local stand-in.
+    void redirectWhois(const QString &server, const QString &host, quint16 port);
 
     QList<CheckSource *> sourcesFor(const QStringList &zones) override;
     QString whyUnserved(const QString &zone) const override;
@@ -51,8 +52,7 @@ private:
 
     std::optional<ZoneTable> m_own;
     Clock &m_clock;
-    QString m_whoisHost;
-    quint16 m_whoisPort = 0;
+    QHash<QString, std::pair<QString, quint16>> m_whoisAt; // by server; "" for every one
     QHash<QString, CheckSource *> m_made; // by source id
     QHash<QString, QString> m_covered;    // zone -> the id of its source
 };

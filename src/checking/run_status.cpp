@@ -91,8 +91,12 @@ void RunStatus::sourceOut(const QString &reason, bool pagesGone)
 
 void RunStatus::notice(const QString &text)
 {
-    if (!m_notices.contains(text))
-        m_notices.append(text);
+    if (m_notices.contains(text))
+        return;
+    m_notices.append(text);
+    // Shown at once, before what the label said.
+    if (m_labelShown)
+        setLabel(text + u". "_s + m_label);
 }
 
 void RunStatus::listFull(const QString &list)
