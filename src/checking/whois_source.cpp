@@ -21,8 +21,9 @@ bool isName(QStringView value, const QString &ace, const QString &unicode)
 }
 
 // Whether the reply holds a line that names `ace` under one of the server's
-// keys, in one of the forms it writes them: "Key: name", "Key:" with the name
-// on the next line, or "Key    name".
+// keys, in one of the forms it writes them: "Key: name" (or "Key......: name",
+// dots leading to the colon), "Key:" with the name on the next line, or
+// "Key    name".
 bool namesIt(const QString &text, const QString &ace, const ZoneTable::WhoisServer &server)
 {
     const QString unicode = QUrl::fromAce(ace.toLatin1(), QUrl::IgnoreIDNWhitelist);
@@ -33,8 +34,11 @@ bool namesIt(const QString &text, const QString &ace, const ZoneTable::WhoisServ
             if (!line.startsWith(key, Qt::CaseInsensitive))
                 continue;
             const QStringView rest = line.sliced(key.size()).trimmed();
+            QStringView pastDots = rest;
+            while (pastDots.startsWith(u'.'))
+                pastDots = pastDots.sliced(1);
             for (const QString &form : server.nameForms) {
-                if (form == u"colon"_s && rest.startsWith(u':') && isName(rest.sliced(1), ace, unicode))
+                if (form == u"colon"_s && pastDots.startsWith(u':') && isName(pastDots.sliced(1), ace, unicode))
                     return true;
                 if (form == u"space"_s && line.size() > key.size() && line[key.size()].isSpace()
                     && isName(rest, ace, unicode))
