@@ -9,6 +9,7 @@
 #include "support/fake_browser.h"
 #include "support/fake_source.h"
 #include "ui/selection_window.h"
+#include "ui/zone_field.h"
 #include "ui/appraisal_window.h"
 #include "viewer/report_window.h"
 #include "shell/main_window.h"
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
     selection->key2->setText(u"best"_s);
     for (int z : {0, 2, 3})
         selection->List3->item(z)->setSelected(true);
+    selection->otherZones->setText(u"io, рус"_s);
     selection->formList();
     selection->zanat->setNames({u"shop.ru"_s, u"bestshop.com"_s});
     selection->svobod->setNames({u"shopbest.net"_s});
@@ -90,10 +92,21 @@ int main(int argc, char *argv[])
     window.showAbout();
     shoot(u"about"_s);
 
+    // The registries of the other zones are listed too.
+    emit selection->otherZones->editingFinished();
     SettingsWindow *settings = window.showSettings();
     settings->parentWidget()->move(300, 40);
     shoot(u"settings"_s);
     settings->closeWindow();
+    selection->otherZones->clear();
+    emit selection->otherZones->editingFinished();
+
+    // Completion of a zone being typed.
+    selection->otherZones->setFocus();
+    selection->otherZones->setText(u"io, on"_s);
+    emit selection->otherZones->textEdited(selection->otherZones->text());
+    shoot(u"selection-zones"_s);
+    selection->otherZones->clear();
 
     selection->Check1->setChecked(false);
     selection->zanat->setNames({u"shop.ru"_s, u"bestshop.com"_s, u"my-shop.net"_s});

@@ -114,6 +114,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     auto *scroll = new QScrollArea(Frame1);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
     auto *rows = new QWidget(scroll);
     scroll->setWidget(rows);
@@ -129,6 +130,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
                                                                  info.address.toHtmlEscaped()),
                                 rows);
         name->setTextFormat(Qt::RichText);
+        name->setWordWrap(true);
         grid->addWidget(name, row, 0);
         auto *limit = whiteLabel(info.publishedLimit, rows);
         limit->setWordWrap(true);
@@ -145,7 +147,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     }
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
-    scroll->setMinimumHeight(std::min(rows->sizeHint().height(), 300));
+    scroll->setFixedHeight(std::min(rows->sizeHint().height(), 190));
     layout->addWidget(Frame1);
 
     auto *buttons = new QHBoxLayout;
