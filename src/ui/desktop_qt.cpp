@@ -5,14 +5,30 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+namespace {
+
+// Messages are plain text: a name, a zone or a file name in them that looks
+// like markup is shown as it is typed, never drawn as markup.
+int tell(QMessageBox::Icon icon, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+         QMessageBox::StandardButton byDefault = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    if (byDefault != QMessageBox::NoButton)
+        box.setDefaultButton(byDefault);
+    return box.exec();
+}
+
+} // namespace
+
 void QtDesktopServices::showError(const QString &title, const QString &text)
 {
-    QMessageBox::critical(QApplication::activeWindow(), title, text);
+    tell(QMessageBox::Critical, title, text, QMessageBox::Ok);
 }
 
 void QtDesktopServices::showInformation(const QString &title, const QString &text)
 {
-    QMessageBox::information(QApplication::activeWindow(), title, text);
+    tell(QMessageBox::Information, title, text, QMessageBox::Ok);
 }
 
 QFileDialog *QtDesktopServices::fileDialog(QWidget *parent, const QString &title, const QString &filter, bool save)
@@ -49,8 +65,7 @@ QString QtDesktopServices::askSaveFile(const QString &title, const QString &filt
 
 bool QtDesktopServices::askYesNo(const QString &title, const QString &text)
 {
-    return QMessageBox::question(QApplication::activeWindow(), title, text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+    return tell(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
            == QMessageBox::Yes;
 }
 
