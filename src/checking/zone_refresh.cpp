@@ -47,8 +47,12 @@ ZoneRefresh::ZoneRefresh(QString url, QString path, QObject *parent)
 
 ZoneRefresh::~ZoneRefresh()
 {
-    if (m_reply)
+    // A download still out when the window closes ends here, unheard: it
+    // writes nothing, and its lock goes with it.
+    if (m_reply) {
+        m_reply->disconnect(this);
         m_reply->abort();
+    }
 }
 
 bool ZoneRefresh::startIfDue()
