@@ -7,6 +7,7 @@
 #include "checking/source_record.h"
 #include "common/constants.h"
 
+#include <QSet>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -29,10 +30,14 @@ QString hostOf(const QString &base)
 // The hosts the program always asked, at two questions a second.
 bool isOurRdapHost(const QString &host)
 {
-    for (const auto &[zone, base] : ZoneTable::parseBootstrap(QString::fromUtf16(Outside::kRdapBootstrap).toUtf8()).asKeyValueRange())
-        if (hostOf(base) == host)
-            return true;
-    return false;
+    static const QSet<QString> ours = [] {
+        QSet<QString> hosts;
+        const QHash<QString, QString> bases = ZoneTable::parseBootstrap(QString::fromUtf16(Outside::kRdapBootstrap).toUtf8());
+        for (const QString &base : bases)
+            hosts.insert(hostOf(base));
+        return hosts;
+    }();
+    return ours.contains(host);
 }
 
 QString shownZones(const ZoneTable &table, const QStringList &zones)
@@ -47,83 +52,113 @@ QString shownZones(const ZoneTable &table, const QStringList &zones)
     return text;
 }
 
-struct Planned
-{
-    CheckSource::Info info;
-    QHash<QString, QString> bases; // RDAP: the address of each zone; none: WHOIS
-    QString whoisServer;
-};
-
-// The source that answers for `zone`, with every zone of the table it serves.
-Planned planFor(const ZoneTable &table, const QString &zone)
+// The zone list's order first, then the alphabet: titles and self-checks
+// come out the same every time.
+bool before(const QString &a, const QString &b)
 {
     static const QStringList order = DomainName::rowZones();
-    const auto before = [](const QString &a, const QString &b) {
-        const qsizetype i = order.indexOf(a), j = order.indexOf(b);
-        if (i != j)
-            return (i < 0 ? order.size() : i) < (j < 0 ? order.size() : j);
-        return a < b;
-    };
-    const ZoneTable::Zone &z = *table.zone(zone);
-    Planned p;
-    CheckSource::Info &info = p.info;
-    QStringList zones;
-    if (table.serviceOf(z) == Service::Rdap) {
-        const QString host = hostOf(z.rdap);
-        for (const QString &other : table.zones()) {
-            const ZoneTable::Zone &o = *table.zone(other);
-            if (!o.rdap.isEmpty() && hostOf(o.rdap) == host) {
-                zones.append(other);
-                p.bases.insert(other, o.rdap);
-            }
-        }
-        std::sort(zones.begin(), zones.end(), before);
-        info.id = u"rdap-"_s + host;
-        info.title = u"RDAP %1 (%2)"_s.arg(host, shownZones(table, zones));
-        const double perSecond = isOurRdapHost(host) ? 2 : kRdapPerSecond;
-        info.publishedPerSecond = info.defaultPerSecond = perSecond;
-        info.publishedLimit = isOurRdapHost(host) ? u"RDAP: до 2 запросов в секунду, по одному"_s
-                                                  : u"RDAP: предел не опубликован, не чаще запроса в секунду, по одному"_s;
-        info.address = z.rdap;
-        info.paceHost = u"rdap:"_s + host;
-    } else {
-        const ZoneTable::WhoisServer &server = *table.whoisServer(z.whois);
-        for (const QString &other : table.zones()) {
-            const ZoneTable::Zone &o = *table.zone(other);
-            if (o.whois == z.whois && table.serviceOf(o) == Service::Whois)
-                zones.append(other);
-        }
-        std::sort(zones.begin(), zones.end(), before);
-        p.whoisServer = z.whois;
-        info.id = u"whois-"_s + z.whois;
-        info.title = u"WHOIS %1 (%2)"_s.arg(z.whois, shownZones(table, zones));
-        info.address = u"%1:%2"_s.arg(z.whois).arg(Outside::kWhoisPort);
-        if (server.perMinute > 0) {
-            info.publishedPerSecond = server.perMinute / 60;
-            // A little under the limit, which other tools of the same address share.
-            info.defaultPerSecond = server.perMinute >= 6 ? std::floor(server.perMinute * 5 / 6) / 60 : info.publishedPerSecond;
-            info.publishedLimit = u"WHOIS: не больше %1 запросов в минуту с адреса, по одному"_s.arg(server.perMinute);
-        } else {
-            info.publishedPerSecond = info.defaultPerSecond = kWhoisPerMinute / 60;
-            info.publishedLimit = u"WHOIS: предел не опубликован, не больше %1 запросов в минуту, по одному"_s.arg(kWhoisPerMinute);
-        }
-        info.paceHost = u"whois:"_s + z.whois;
-    }
-    info.zones = zones;
-    for (const QString &each : std::as_const(zones)) {
-        QStringList known = table.zone(each)->knownTaken;
-        // The registry's own name comes first where the zone has one.
-        const QString nic = u"nic"_s + each;
-        if (!known.contains(nic) && !table.zone(each)->idn)
-            known.append(nic);
-        info.knownTakenByZone.insert(each, known);
-    }
-    info.deadlineMs = 15000;
-    info.holdsFree = true;
-    return p;
+    const qsizetype i = order.indexOf(a), j = order.indexOf(b);
+    if (i != j)
+        return (i < 0 ? order.size() : i) < (j < 0 ? order.size() : j);
+    return a < b;
 }
 
 } // namespace
+
+// Every source the table makes, each with the zones it answers for: worked
+// out in one pass over the zones.
+struct RegistryPlan
+{
+    struct Planned
+    {
+        CheckSource::Info info;
+        QHash<QString, QString> bases; // RDAP: the address of each zone; none: WHOIS
+        QString whoisServer;
+        QStringList priced;            // its new generic zones
+    };
+    QList<Planned> sources;
+    QHash<QString, qsizetype> byZone;
+
+    explicit RegistryPlan(const ZoneTable &table)
+    {
+        QHash<QString, qsizetype> byKey; // "rdap:host" or "whois:server"
+        for (const QString &zone : table.zones()) {
+            const ZoneTable::Zone &z = *table.zone(zone);
+            const ZoneTable::Service service = table.serviceOf(z);
+            if (service != Service::Rdap && service != Service::Whois)
+                continue;
+            const QString host = service == Service::Rdap ? hostOf(z.rdap) : z.whois;
+            const QString key = (service == Service::Rdap ? u"rdap:"_s : u"whois:"_s) + host;
+            auto at = byKey.constFind(key);
+            if (at == byKey.cend()) {
+                at = byKey.insert(key, sources.size());
+                Planned p;
+                p.info.paceHost = key;
+                p.whoisServer = service == Service::Whois ? z.whois : QString();
+                sources.append(p);
+            }
+            Planned &p = sources[*at];
+            p.info.zones.append(zone);
+            if (service == Service::Rdap)
+                p.bases.insert(zone, z.rdap);
+            if (ZoneTable::isNewGeneric(z))
+                p.priced.append(zone);
+            byZone.insert(zone, *at);
+        }
+        for (Planned &p : sources)
+            describe(table, p);
+    }
+
+    const Planned *forZone(const QString &zone) const
+    {
+        const auto at = byZone.constFind(zone);
+        return at == byZone.cend() ? nullptr : &sources[*at];
+    }
+
+private:
+    static void describe(const ZoneTable &table, Planned &p)
+    {
+        CheckSource::Info &info = p.info;
+        std::sort(info.zones.begin(), info.zones.end(), before);
+        const QString &first = info.zones.constFirst();
+        if (p.whoisServer.isEmpty()) {
+            const QString host = info.paceHost.mid(5);
+            info.id = u"rdap-"_s + host;
+            info.title = u"RDAP %1 (%2)"_s.arg(host, shownZones(table, info.zones));
+            const bool ours = isOurRdapHost(host);
+            info.publishedPerSecond = info.defaultPerSecond = ours ? 2 : kRdapPerSecond;
+            info.publishedLimit = ours ? u"RDAP: до 2 запросов в секунду, по одному"_s
+                                       : u"RDAP: предел не опубликован, не чаще запроса в секунду, по одному"_s;
+            info.address = p.bases.value(first);
+        } else {
+            const ZoneTable::WhoisServer &server = *table.whoisServer(p.whoisServer);
+            info.id = u"whois-"_s + p.whoisServer;
+            info.title = u"WHOIS %1 (%2)"_s.arg(p.whoisServer, shownZones(table, info.zones));
+            info.address = u"%1:%2"_s.arg(p.whoisServer).arg(Outside::kWhoisPort);
+            if (server.perMinute > 0) {
+                info.publishedPerSecond = server.perMinute / 60;
+                // A little under the limit, which other tools of the same address share.
+                info.defaultPerSecond = server.perMinute >= 6 ? std::floor(server.perMinute * 5 / 6) / 60
+                                                              : info.publishedPerSecond;
+                info.publishedLimit = u"WHOIS: не больше %1 запросов в минуту с адреса, по одному"_s.arg(server.perMinute);
+            } else {
+                info.publishedPerSecond = info.defaultPerSecond = kWhoisPerMinute / 60;
+                info.publishedLimit
+                    = u"WHOIS: предел не опубликован, не больше %1 запросов в минуту, по одному"_s.arg(kWhoisPerMinute);
+            }
+        }
+        for (const QString &each : std::as_const(info.zones)) {
+            QStringList known = table.zone(each)->knownTaken;
+            // The registry's own name, where the zone has one, after those of the table.
+            const QString nic = u"nic"_s + each;
+            if (!known.contains(nic) && !table.zone(each)->idn)
+                known.append(nic);
+            info.knownTakenByZone.insert(each, known);
+        }
+        info.deadlineMs = 15000;
+        info.holdsFree = true;
+    }
+};
 
 RegistrySet::RegistrySet(Clock &clock, QObject *parent)
     : QObject(parent)
@@ -143,39 +178,30 @@ void RegistrySet::redirectWhois(const QString &server, const QString &host, quin
     m_whoisAt.insert(server, {host, port});
 }
 
+RegistrySet::~RegistrySet() = default;
+
 QList<CheckSource *> RegistrySet::sourcesFor(const QStringList &zones)
 {
     const ZoneTable &zoneTable = table();
+    if (!m_plan)
+        m_plan = std::make_unique<RegistryPlan>(zoneTable);
     QList<CheckSource *> made;
     for (const QString &zone : zones) {
-        const ZoneTable::Zone *z = zoneTable.zone(zone);
-        if (!z || m_covered.contains(zone) || zoneTable.serviceOf(*z) == Service::UnknownReplies
-            || zoneTable.serviceOf(*z) == Service::None)
-            continue;
-        Planned p = planFor(zoneTable, zone);
-        for (const QString &covered : std::as_const(p.info.zones))
-            m_covered.insert(covered, p.info.id);
-        if (m_made.contains(p.info.id))
+        const RegistryPlan::Planned *p = m_plan->forZone(zone);
+        if (!p || m_made.contains(p->info.id))
             continue;
         CheckSource *source = nullptr;
-        if (p.bases.isEmpty()) {
-            const auto at = m_whoisAt.value(p.whoisServer, m_whoisAt.value(QString(), {p.whoisServer, Outside::kWhoisPort}));
-            source = new WhoisSource(p.info, *zoneTable.whoisServer(p.whoisServer), at.first, at.second, m_clock, parent());
+        if (p->bases.isEmpty()) {
+            const auto at = m_whoisAt.value(p->whoisServer, m_whoisAt.value(QString(), {p->whoisServer, Outside::kWhoisPort}));
+            source = new WhoisSource(p->info, *zoneTable.whoisServer(p->whoisServer), at.first, at.second, m_clock, parent());
         } else {
-            auto *rdap = new RdapSource(p.info, p.bases, m_clock, parent());
-            QStringList priced;
-            for (const QString &each : std::as_const(p.info.zones))
-                if (ZoneTable::isNewGeneric(*zoneTable.zone(each)))
-                    priced.append(each);
-            rdap->setPricedZones(priced);
+            auto *rdap = new RdapSource(p->info, p->bases, m_clock, parent());
+            rdap->setPricedZones(p->priced);
             source = rdap;
         }
         source->setRecord(&SourceRecord::shared());
-        m_made.insert(p.info.id, source);
-        connect(source, &QObject::destroyed, this, [this, id = p.info.id] {
-            m_made.remove(id);
-            m_covered.removeIf([&id](QHash<QString, QString>::iterator it) { return it.value() == id; });
-        });
+        m_made.insert(p->info.id, source);
+        connect(source, &QObject::destroyed, this, [this, id = p->info.id] { m_made.remove(id); });
         made.append(source);
     }
     return made;
@@ -189,18 +215,14 @@ QString RegistrySet::whyUnserved(const QString &zone) const
 
 QList<CheckSource::Info> RegistrySet::infos(const ZoneTable &table, const QStringList &zones)
 {
+    const RegistryPlan plan(table);
     QList<CheckSource::Info> out;
-    QStringList ids;
-    for (const QString &zone : zones) {
-        const ZoneTable::Zone *z = table.zone(zone);
-        if (!z || table.serviceOf(*z) == Service::UnknownReplies || table.serviceOf(*z) == Service::None)
-            continue;
-        const Planned p = planFor(table, zone);
-        if (ids.contains(p.info.id))
-            continue;
-        ids.append(p.info.id);
-        out.append(p.info);
-    }
+    QSet<QString> ids;
+    for (const QString &zone : zones)
+        if (const RegistryPlan::Planned *p = plan.forZone(zone); p && !ids.contains(p->info.id)) {
+            ids.insert(p->info.id);
+            out.append(p->info);
+        }
     return out;
 }
 

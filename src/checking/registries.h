@@ -9,9 +9,11 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class Clock;
+struct RegistryPlan;
 
 // Makes the registry sources a run needs, for the zones of its names, as
 // the run starts: the engine asks, and sources already made are kept.
@@ -36,6 +38,7 @@ public:
     // On the program's zone table, read when first needed.
     RegistrySet(Clock &clock, QObject *parent);
     RegistrySet(ZoneTable table, Clock &clock, QObject *parent);
+    ~RegistrySet() override;
 
     // A WHOIS server (every one, for an empty `server`) asked at
     // `host`:`port` instead: a local stand-in.
@@ -53,8 +56,8 @@ private:
     std::optional<ZoneTable> m_own;
     Clock &m_clock;
     QHash<QString, std::pair<QString, quint16>> m_whoisAt; // by server; "" for every one
+    std::unique_ptr<RegistryPlan> m_plan; // worked out at the first run
     QHash<QString, CheckSource *> m_made; // by source id
-    QHash<QString, QString> m_covered;    // zone -> the id of its source
 };
 
 namespace Registries {

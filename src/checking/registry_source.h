@@ -21,7 +21,6 @@ public:
     RdapSource(Info info, QHash<QString, QString> bases, Clock &clock, QObject *parent);
     ~RdapSource() override;
 
-    QString baseFor(const QString &zone) const { return m_bases.value(zone); }
     // Zones whose registry may reserve or price a name its "not registered"
     // does not speak of: a free name there says so.
     void setPricedZones(const QStringList &zones) { m_priced = zones; }
