@@ -280,6 +280,25 @@ private slots:
         delete b;
     }
 
+    // How each zone's last proof ended, kept for --list-zones long after the
+    // proof itself stops counting; one from the future is none.
+    void theLastProofOfAZoneIsKept()
+    {
+        QTemporaryDir cache;
+        SourceRecord record(cache.filePath(u"sources.json"_s));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        record.proved(u"k1"_s, now - SourceRecord::kProofHoldsMs - 1000, u"rdap-a"_s, u".io"_s);
+        record.failed(u"whois-b"_s, u".kz"_s, now);
+        record.failed(u"whois-b"_s, u".by"_s, now + 60000);
+        const QHash<QString, SourceRecord::Outcome> outcomes = SourceRecord(cache.filePath(u"sources.json"_s)).outcomes(now);
+        QVERIFY(outcomes.value(u"rdap-a|.io"_s).passed);
+        QVERIFY(outcomes.value(u"rdap-a|.io"_s).at > 0);
+        QCOMPARE(record.provedAt(u"k1"_s, now), 0); // the proof itself no longer holds
+        QVERIFY(!outcomes.value(u"whois-b|.kz"_s).passed);
+        QCOMPARE(outcomes.value(u"whois-b|.kz"_s).at, now);
+        QVERIFY(!outcomes.contains(u"whois-b|.by"_s));
+    }
+
     void aProofHoldsForAnotherCopyAWhile()
     {
         QTemporaryDir cache;

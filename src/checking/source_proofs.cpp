@@ -119,8 +119,7 @@ void CheckSource::passed(const QString &zone, Proof &proof)
     m_refusedInRow = 0;
     m_lastRefused.clear();
     if (m_record) {
-        m_record->proved(proofKey(zone), proof.startedWall);
-        m_record->recordOutcome(m_info.id, zone, true, QDateTime::currentMSecsSinceEpoch());
+        m_record->proved(proofKey(zone), proof.startedWall, m_info.id, zone);
     }
     release(proof, proof.releases);
 }
@@ -143,7 +142,7 @@ void CheckSource::zoneOut(const QString &zone, Proof &proof, const QString &reas
     proof.reason = reason;
     proof.asking = false;
     if (m_record)
-        m_record->recordOutcome(m_info.id, zone, false, QDateTime::currentMSecsSinceEpoch());
+        m_record->failed(m_info.id, zone, QDateTime::currentMSecsSinceEpoch());
     // What it said since it last proved itself is worth nothing now.
     std::deque<Question> left;
     for (const Held &h : proof.held)

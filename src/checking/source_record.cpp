@@ -172,30 +172,42 @@ qint64 SourceRecord::provedAt(const QString &key, qint64 now)
     return at.isDouble() && at.toDouble() <= double(now) ? qint64(at.toDouble()) : 0;
 }
 
-void SourceRecord::recordOutcome(const QString &source, const QString &zone, bool passed, qint64 at)
+namespace {
+
+void putOutcome(QJsonObject &record, const QString &source, const QString &zone, bool passed, qint64 at)
+{
+    QJsonObject outcomes = record.value(u"outcomes"_s).toObject();
+    outcomes.insert(source + u'|' + zone, QJsonObject{{u"at"_s, double(at)}, {u"passed"_s, passed}});
+    record.insert(u"outcomes"_s, outcomes);
+}
+
+} // namespace
+
+void SourceRecord::failed(const QString &source, const QString &zone, qint64 at)
 {
     Held held(m_path);
     if (!held.locked())
         return;
-    QJsonObject outcomes = held.record().value(u"outcomes"_s).toObject();
-    outcomes.insert(source + u'|' + zone, QJsonObject{{u"at"_s, double(at)}, {u"passed"_s, passed}});
-    held.record().insert(u"outcomes"_s, outcomes);
+    putOutcome(held.record(), source, zone, false, at);
     held.write(at);
 }
 
-SourceRecord::Outcome SourceRecord::lastOutcome(const QString &source, const QString &zone, qint64 now)
+QHash<QString, SourceRecord::Outcome> SourceRecord::outcomes(qint64 now)
 {
+    QHash<QString, Outcome> out;
     Held held(m_path);
     if (!held.locked())
-        return {};
-    const QJsonObject entry = held.record().value(u"outcomes"_s).toObject().value(source + u'|' + zone).toObject();
-    const double at = entry.value(u"at"_s).toDouble();
-    if (at <= 0 || at > double(now))
-        return {};
-    return {qint64(at), entry.value(u"passed"_s).toBool()};
+        return out;
+    const QJsonObject all = held.record().value(u"outcomes"_s).toObject();
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        const double at = it.value().toObject().value(u"at"_s).toDouble();
+        if (at > 0 && at <= double(now))
+            out.insert(it.key(), {qint64(at), it.value().toObject().value(u"passed"_s).toBool()});
+    }
+    return out;
 }
 
-void SourceRecord::proved(const QString &key, qint64 at)
+void SourceRecord::proved(const QString &key, qint64 at, const QString &source, const QString &zone)
 {
     Held held(m_path);
     if (!held.locked())
@@ -203,5 +215,6 @@ void SourceRecord::proved(const QString &key, qint64 at)
     QJsonObject proofs = held.record().value(u"proofs"_s).toObject();
     proofs.insert(key, double(at));
     held.record().insert(u"proofs"_s, proofs);
+    putOutcome(held.record(), source, zone, true, at);
     held.write(at);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // What every copy of the program run by one user knows together about the
@@ -34,7 +35,9 @@ public:
 
     // When `key` last proved itself (0: never, as far as the record knows).
     qint64 provedAt(const QString &key, qint64 now);
-    void proved(const QString &key, qint64 at);
+    // `source` proved itself in `zone` at `at`: both the proof and its
+    // outcome, in one write.
+    void proved(const QString &key, qint64 at, const QString &source, const QString &zone);
 
     // How the last proof of a zone of a source ended, kept for the user to
     // see (tarvelin-check --list-zones), whoever made it.
@@ -43,8 +46,9 @@ public:
         qint64 at = 0; // 0: no proof known
         bool passed = false;
     };
-    void recordOutcome(const QString &source, const QString &zone, bool passed, qint64 at);
-    Outcome lastOutcome(const QString &source, const QString &zone, qint64 now);
+    void failed(const QString &source, const QString &zone, qint64 at);
+    // Every outcome the record holds, by "source|zone", read at once.
+    QHash<QString, Outcome> outcomes(qint64 now);
     static constexpr qint64 kForgetOutcomesMs = 90LL * 24 * 60 * 60 * 1000;
 
     // How long a proof made by one copy holds for the others.

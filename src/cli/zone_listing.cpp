@@ -15,6 +15,7 @@ namespace CheckCommand {
 QString zoneListing(const ZoneTable &table)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QHash<QString, SourceRecord::Outcome> outcomes = SourceRecord::shared().outcomes(now);
     QString out = u"Зона\tИсточник\tСамопроверка\n"_s;
     const QStringList zones = table.zones();
     // The sources, planned once for all zones.
@@ -34,7 +35,7 @@ QString zoneListing(const ZoneTable &table)
         } else {
             source = info->id.startsWith(u"rdap-"_s) ? u"RDAP "_s + QUrl(zone.rdap).host()
                                                      : u"WHOIS "_s + zone.whois;
-            const SourceRecord::Outcome last = SourceRecord::shared().lastOutcome(info->id, ace, now);
+            const SourceRecord::Outcome last = outcomes.value(info->id + u'|' + ace);
             if (last.at == 0)
                 proof = u"ещё не проверялся"_s;
             else
