@@ -7,6 +7,7 @@
 #include "checking/registries.h"
 #include "checking/zone_table.h"
 #include "report/report_page.h"
+#include "checking/page_source.h"
 #include "checking/registrar_table.h"
 #include "support/fake_clock.h"
 #include "support/fake_desktop.h"
@@ -172,7 +173,11 @@ private slots:
         FakeClock clock;
         CheckEngine engine(clock);
         // The page calls everything free, so only the registry can tell.
-        auto *page = new FakeSource(CheckSource::Role::Page, FakeSource::info(u"page"_s, DomainName::rowZones()), clock,
+        // A registrar's row as the program makes it, with a page that answers at once.
+        CheckSource::Info pageInfo = PageSource::infoFor(RegistrarTable::builtInRows().constFirst());
+        pageInfo.knownTaken.clear();
+        pageInfo.publishedPerSecond = pageInfo.defaultPerSecond = 0;
+        auto *page = new FakeSource(CheckSource::Role::Page, pageInfo, clock,
                                     [](const QString &) { return Answer{Answer::Free, u"свободно"_s}; }, &engine);
         auto *registry = new FakeSource(CheckSource::Role::Registry, FakeSource::info(u"reg"_s), clock,
                                         [](const QString &name) {
