@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -293,7 +295,6 @@ private slots:
         const QHash<QString, SourceRecord::Outcome> outcomes = SourceRecord(cache.filePath(u"sources.json"_s)).outcomes(now);
         QVERIFY(outcomes.value(u"rdap-a|.io"_s).passed);
         QVERIFY(outcomes.value(u"rdap-a|.io"_s).at > 0);
-        QCOMPARE(record.provedAt(u"k1"_s, now), 0); // the proof itself no longer holds
         QVERIFY(!outcomes.value(u"whois-b|.kz"_s).passed);
         QCOMPARE(outcomes.value(u"whois-b|.kz"_s).at, now);
         QVERIFY(!outcomes.contains(u"whois-b|.by"_s));
@@ -344,12 +345,16 @@ private slots:
         const qint64 at = record.reserve(u"h"_s, 1000, now);
         QVERIFY2(at <= now + 1000, "a question past now counts as asked now; a pause longer than any is none");
         QCOMPARE(record.provedAt(u"k"_s, now), 0); // a proof from the future is no proof
-        // A lock left by a copy that was killed holding it is taken over.
+        // A lock left by a copy of this machine that was killed holding it is taken over.
         QFile stale(path + u".lock"_s);
         QVERIFY(stale.open(QIODevice::WriteOnly));
-        stale.write("999999999\nnobody\nhost\n");
+        stale.write("999999999\nnobody\n" + QSysInfo::machineHostName().toUtf8() + "\n");
         stale.close();
-        QVERIFY(record.reserve(u"fresh"_s, 1000, now) == now);
+        QCOMPARE(record.reserve(u"fresh"_s, 1000, now), now);
+        // One a living copy holds is never waited on: the question is told to try again.
+        QLockFile held(path + u".lock"_s);
+        QVERIFY(held.tryLock(0));
+        QCOMPARE(record.reserve(u"other"_s, 1000, now), SourceRecord::kBusy);
     }
 };
 

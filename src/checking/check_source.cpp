@@ -196,7 +196,17 @@ qint64 CheckSource::sharedDelay()
     if (!m_record || m_info.paceHost.isEmpty())
         return 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    return std::max<qint64>(0, m_record->reserve(m_info.paceHost, intervalMs(), now) - now);
+    const qint64 at = m_record->reserve(m_info.paceHost, intervalMs(), now);
+    if (at == SourceRecord::kBusy) {
+        // Another copy is reading or writing the record: the question waits a
+        // moment and tries again, so two copies never ask side by side. A copy
+        // that holds it for long (stopped, not killed) is passed by after a while.
+        if (m_recordBusySince == 0)
+            m_recordBusySince = now;
+        return now - m_recordBusySince < kRecordPatienceMs ? kRecordRetryMs : 0;
+    }
+    m_recordBusySince = 0;
+    return std::max<qint64>(0, at - now);
 }
 
 void CheckSource::pump()

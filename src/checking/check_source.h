@@ -220,6 +220,9 @@ private:
     QString m_lastRefused;
     int m_brokenInRow = 0; // loads of names that broke since the last answer
     qint64 m_wakeAt = -1;
+    qint64 m_recordBusySince = 0; // when the shared record was first found held, 0: it was not
+    static constexpr qint64 kRecordRetryMs = 20;
+    static constexpr qint64 kRecordPatienceMs = 3000;
     bool m_out = false;
     QString m_outReason;
 };

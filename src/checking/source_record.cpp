@@ -130,7 +130,7 @@ qint64 SourceRecord::reserve(const QString &host, qint64 intervalMs, qint64 now)
 {
     Held held(m_path);
     if (!held.locked())
-        return now;
+        return kBusy;
     QJsonObject hosts = held.record().value(u"hosts"_s).toObject();
     QJsonObject entry = hosts.value(host).toObject();
     qint64 at = now;
@@ -183,9 +183,17 @@ void putOutcome(QJsonObject &record, const QString &source, const QString &zone,
 
 } // namespace
 
+QString SourceRecord::outcomesPath() const
+{
+    QString path = m_path;
+    if (path.endsWith(u".json"_s))
+        path.chop(5);
+    return path + u"-outcomes.json"_s;
+}
+
 void SourceRecord::failed(const QString &source, const QString &zone, qint64 at)
 {
-    Held held(m_path);
+    Held held(outcomesPath());
     if (!held.locked())
         return;
     putOutcome(held.record(), source, zone, false, at);
@@ -195,7 +203,7 @@ void SourceRecord::failed(const QString &source, const QString &zone, qint64 at)
 QHash<QString, SourceRecord::Outcome> SourceRecord::outcomes(qint64 now)
 {
     QHash<QString, Outcome> out;
-    Held held(m_path);
+    Held held(outcomesPath());
     if (!held.locked())
         return out;
     const QJsonObject all = held.record().value(u"outcomes"_s).toObject();
@@ -215,6 +223,10 @@ void SourceRecord::proved(const QString &key, qint64 at, const QString &source, 
     QJsonObject proofs = held.record().value(u"proofs"_s).toObject();
     proofs.insert(key, double(at));
     held.record().insert(u"proofs"_s, proofs);
-    putOutcome(held.record(), source, zone, true, at);
     held.write(at);
+    Held outcomes(outcomesPath());
+    if (!outcomes.locked())
+        return;
+    putOutcome(outcomes.record(), source, zone, true, at);
+    outcomes.write(at);
 }

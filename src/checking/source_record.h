@@ -10,13 +10,15 @@
 // host between them, and a proof made by one holds for the others a while.
 //
 // The record is one small file in the user's cache folder, read and written
-// under a lock. Times are wall-clock milliseconds. A question recorded
-// later than now counts as asked now; a proof recorded later than now is no
-// proof, and a pause longer than any service asks for none; a record that
-// can't be read counts as no proof and no question asked, and is written
-// anew; a lock left behind by a killed copy is taken over, and one that
-// can't be had at once is passed by, so no question ever waits on the record
-// itself.
+// under a lock; how each zone's last proof ended lives in a file beside it,
+// so the record read for every question stays small. Times are wall-clock
+// milliseconds. A question recorded later than now counts as asked now; a
+// proof recorded later than now is no proof, and a pause longer than any
+// service asks for none; a record that can't be read counts as no proof and
+// no question asked, and is written anew; a lock left behind by a killed copy
+// is taken over, and a question that finds the record held by another copy
+// tries again a moment later (a source passes a copy that holds it for
+// seconds by), so no question waits on the record for long.
 class SourceRecord
 {
 public:
@@ -28,7 +30,9 @@ public:
 
     // When the next question to `host` may go, `intervalMs` after the last
     // one asked by any copy and not before a pause asked for ends. When
-    // that is `now` or earlier, the question is taken as asked now.
+    // that is `now` or earlier, the question is taken as asked now. -1 when
+    // another copy holds the record this moment: ask again shortly.
+    static constexpr qint64 kBusy = -1;
     qint64 reserve(const QString &host, qint64 intervalMs, qint64 now);
     // The host asked to be left alone until `until`.
     void pause(const QString &host, qint64 until, qint64 now);
@@ -57,5 +61,7 @@ public:
     static constexpr qint64 kLongestPauseMs = 60 * 60 * 1000;
 
 private:
+    QString outcomesPath() const;
+
     QString m_path;
 };
