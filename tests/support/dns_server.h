@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QSet>
 #include <QStringList>
@@ -8,11 +9,13 @@
 
 // A small DNS server on a loopback address, port 53 (the tests run as root):
 // NS questions about the names it holds get a name server each, any other
-// name is NXDOMAIN; with `silent` it answers nothing at all.
+// name is NXDOMAIN; with `silent` it answers nothing at all. Each server has
+// a loopback address of its own, so test programs running side by side never
+// take each other's port.
 class TestDnsServer : public QObject
 {
 public:
-    explicit TestDnsServer(const QHostAddress &address = QHostAddress(QStringLiteral("127.0.0.62")))
+    explicit TestDnsServer(const QHostAddress &address = ownAddress())
     {
         m_bound = m_socket.bind(address, 53);
         connect(&m_socket, &QUdpSocket::readyRead, this, [this] {
@@ -30,6 +33,14 @@ public:
     }
     bool isListening() const { return m_bound; }
     QString address() const { return m_socket.localAddress().toString(); }
+
+    // 127.n.x.y: n counts this process's servers, x.y is its process id.
+    static QHostAddress ownAddress()
+    {
+        static int made = 0;
+        const qint64 pid = QCoreApplication::applicationPid();
+        return QHostAddress(QStringLiteral("127.%1.%2.%3").arg(made++ % 200 + 20).arg(pid / 250 % 250 + 1).arg(pid % 250 + 1));
+    }
 
     QSet<QByteArray> delegated; // lower case, no trailing dot
     bool silent = false;
