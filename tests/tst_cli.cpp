@@ -79,7 +79,7 @@ private slots:
             QCOMPARE(lines.first() + u'\n', ListFiles::csvHeader());
             for (const QString &line : lines.mid(1)) {
                 const QStringList fields = line.chopped(1).split(u';'); // CR LF rows
-                QCOMPARE(fields.size(), 6);
+                QCOMPARE(fields.size(), 10);
                 QCOMPARE(fields.at(1), fields.at(0).startsWith(u't') ? u"Занято"_s : u"Свободно"_s);
                 QVERIFY2(!fields.at(3).isEmpty() && !fields.at(4).isEmpty(), qPrintable(line)); // when, who
                 QVERIFY2(fields.at(5).contains(fields.at(0)) || !fields.at(5).isEmpty(), qPrintable(line));

@@ -117,12 +117,14 @@ class TestEngine : public QObject
     {
         return new FakeSource(Role::Registry, FakeSource::info(id, {}, knownTaken), *clock, std::move(rule), engine);
     }
-    void use(const QList<CheckSource *> &sources, CheckSettings::Mode mode, bool dnsFirst = false)
+    void use(const QList<CheckSource *> &sources, CheckSettings::Mode mode, bool dnsFirst = false,
+             bool askDates = true)
     {
         engine->setSources(sources);
         CheckSettings settings;
         settings.mode = mode;
         settings.dnsFirst = dnsFirst;
+        settings.askDates = askDates;
         engine->setSettings(settings);
     }
     void setCandidates(const QStringList &names) { engine->model(List::Candidates)->reset(names); }
@@ -903,7 +905,7 @@ private slots:
             return name.startsWith(u'x') ? Answer{Answer::Broken, u"DNS: нет ответа"_s} : answer(byName(name));
         }, engine);
         FakeSource *reg = registry([](const QString &name) { return answer(byName(name)); });
-        use({dns, reg}, CheckSettings::RegistryOnly, dnsFirst);
+        use({dns, reg}, CheckSettings::RegistryOnly, dnsFirst, false); // the dates of taken names are another test's
         setCandidates({u"t1.ru"_s, u"f1.ru"_s, u"x1.ru"_s});
         engine->press();
         QCOMPARE(dns->asked.size(), dnsFirst ? 3 : 0);
@@ -947,7 +949,7 @@ private slots:
         QVERIFY(!engine->running());
     }
 
-    void journalNotesWaitBehindConfirmationsAndEndWithTheRun()
+    void journalNotesWaitBehindConfirmationsAndOutliveTheRun()
     {
         FakeBrowser *b0 = nullptr;
         FakeBrowser *b1 = nullptr;
@@ -968,13 +970,101 @@ private slots:
         answerPage(b0, u"Домен занят"_s);       // f1 taken too: its note waits behind t2
         QVERIFY(reg->busy());
         QVERIFY(reg->answer(answer(Answer::Taken), u"t2.ru"_s));
-        // The run is over; the note still waiting ends with it.
+        // The run is over; the note still waiting goes on after it, and its
+        // dates reach the taken list, the journal and what the CSV is made of.
         QCOMPARE(engine->caption(), u"Подбор"_s);
-        QVERIFY(!reg->busy());
+        QCOMPARE(engine->datesLeft(), 1);
+        QCOMPARE(reg->asked.last(), u"f1.ru"_s);
+        Answer dated = answer(Answer::Taken);
+        dated.dates.states = {u"redemption period"_s};
+        dated.dates.deletion = QDate::currentDate().addDays(12);
+        QVERIFY(reg->answer(dated, u"f1.ru"_s));
+        QCOMPARE(engine->datesLeft(), 0);
+        QCOMPARE(engine->names(List::Taken), (QStringList{u"t1.ru"_s, u"f1.ru"_s, u"t2.ru"_s}));
+        QVERIFY(engine->model(List::Taken)->index(1).data(NameListModel::SoonRole).toBool());
+        QVERIFY(!engine->model(List::Taken)->index(0).data(NameListModel::SoonRole).toBool());
+        const QString tip = engine->model(List::Taken)->index(1).data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.startsWith(u"освобождается "_s) && tip.contains(u"в периоде выкупа"_s), qPrintable(tip));
         int notes = 0;
-        for (const RunJournal::Verdict &v : journal.verdicts())
+        for (const RunJournal::Verdict &v : journal.verdicts(engine->model(List::Taken)->filedBy(u"f1.ru"_s)))
             notes += v.note;
-        QCOMPARE(notes, 1);
+        QCOMPARE(notes, 2);
+        for (const CheckEngine::Filed &entry : engine->filedEntries())
+            if (entry.name == u"f1.ru"_s)
+                QCOMPARE(entry.said->dates, dated.dates);
+    }
+
+    void aRegistryCallingADelegatedNameFreeProvesItselfAgain()
+    {
+        auto *dns = new FakeSource(Role::Dns, FakeSource::info(u"dns"_s), *clock,
+                                   [](const QString &name) { return answer(byName(name)); }, engine);
+        FakeSource *reg = registry(
+            [](const QString &name) { return answer(name == u"known.ru"_s ? Answer::Taken : Answer::Free); },
+            u"known.ru"_s);
+        use({dns, reg}, CheckSettings::RegistryOnly, true);
+        setCandidates({u"t1.ru"_s, u"f1.ru"_s});
+        engine->press();
+        // t1's dates: "not registered" about a delegated name; f1 waits for a new proof.
+        QCOMPARE(reg->asked.count(u"known.ru"_s), 2);
+        QCOMPARE(reg->asked.indexOf(u"t1.ru"_s) < reg->asked.lastIndexOf(u"known.ru"_s), true);
+        QCOMPARE(reg->asked.last(), u"f1.ru"_s);
+        QCOMPARE(engine->names(List::Taken), QStringList{u"t1.ru"_s});
+        QCOMPARE(engine->names(List::Free), QStringList{u"f1.ru"_s});
+    }
+
+    // A taken name the registry did not settle: its dates are asked behind
+    // every deciding question, with the setting on and a registry in the
+    // run's mode, and never change a verdict.
+    void takenNamesDatesAreAskedBehindTheDecidingQuestions_data()
+    {
+        QTest::addColumn<bool>("askDates");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("on, registry alone") << true << int(CheckSettings::RegistryOnly);
+        QTest::newRow("off") << false << int(CheckSettings::RegistryOnly);
+        QTest::newRow("on, page alone") << true << int(CheckSettings::PageOnly);
+    }
+    void takenNamesDatesAreAskedBehindTheDecidingQuestions()
+    {
+        QFETCH(bool, askDates);
+        QFETCH(int, mode);
+        const bool pageOnly = mode == CheckSettings::PageOnly;
+        auto *dns = new FakeSource(Role::Dns, FakeSource::info(u"dns"_s), *clock,
+                                   [](const QString &name) { return answer(byName(name)); }, engine);
+        FakeBrowser *browser = nullptr;
+        FakeSource *reg = registry();
+        QList<CheckSource *> sources{dns, reg};
+        if (pageOnly)
+            sources.append(page(0, &browser));
+        use(sources, CheckSettings::Mode(mode), true, askDates);
+        setCandidates({u"f1.ru"_s, u"t1.ru"_s, u"f2.ru"_s});
+        engine->press();
+        if (pageOnly) {
+            answerPage(browser, u"Доменное имя свободно"_s);
+            clock->advance(3600);
+            answerPage(browser, u"Домен занят"_s);
+            clock->advance(3600);
+            answerPage(browser, u"Доменное имя свободно"_s);
+            QVERIFY(reg->asked.isEmpty());
+            QCOMPARE(engine->datesLeft(), 0);
+            QCOMPARE(engine->names(List::Taken), QStringList{u"t1.ru"_s});
+            return;
+        }
+        QCOMPARE(reg->asked, QStringList{u"f1.ru"_s}); // t1 is the DNS's; f2 waits its turn
+        QVERIFY(reg->answer(answer(Answer::Free), u"f1.ru"_s));
+        QCOMPARE(reg->asked.last(), u"f2.ru"_s); // the deciding question first
+        QVERIFY(reg->answer(answer(Answer::Free), u"f2.ru"_s));
+        QVERIFY(!engine->running());
+        QCOMPARE(engine->names(List::Free), (QStringList{u"f1.ru"_s, u"f2.ru"_s}));
+        QCOMPARE(engine->names(List::Taken), QStringList{u"t1.ru"_s});
+        QCOMPARE(reg->asked.size(), askDates ? 3 : 2);
+        QCOMPARE(engine->datesLeft(), askDates ? 1 : 0);
+        if (!askDates)
+            return;
+        // A registry calling the delegated name free changes nothing, and is
+        // not trusted on it: the next question waits for a proof.
+        QVERIFY(reg->answer(answer(Answer::Free), u"t1.ru"_s));
+        QCOMPARE(engine->names(List::Taken), QStringList{u"t1.ru"_s});
+        QVERIFY(engine->datesOf(u"t1.ru"_s).isEmpty());
     }
 
     void theRunEndsWithItsLastAnswer()

@@ -240,15 +240,37 @@ private slots:
 
     void resultsAsATableForSpreadsheets()
     {
-        const QByteArray bytes = ListFiles::csv({
+        // A taken name's dates: one on its way out, one that frees only if
+        // not renewed, one whose release is an estimate, with a state from a reply.
+        const QDate today(2026, 12, 13);
+        NameDates leaving;
+        leaving.created = QDate(2003, 5, 1);
+        leaving.paidTill = QDate(2026, 12, 1);
+        leaving.freeDate = QDate(2027, 1, 2);
+        leaving.paidTillFrees = true;
+        NameDates renewable = leaving;
+        renewable.paidTill = QDate(2027, 5, 1);
+        renewable.freeDate = QDate(2027, 6, 1);
+        NameDates estimate;
+        estimate.states = {u"pending delete"_s, u"=HYPERLINK(1)"_s};
+        estimate.stateSince = QDate(2026, 12, 10);
+        QList<ListFiles::ResultRow> rows{
             {u"a.ru"_s, u"Свободно"_s, 3, u"2026-12-12 10:00:00"_s, u"WHOIS whois.tcinet.ru (ru, su)"_s, u"реестр; ок"_s},
             {u"b\"q.ru"_s, u"Занято"_s, -1, {}, {}, u"две\r\nстроки"_s},
-        });
+            {u"c.ru"_s, u"Занято"_s, 1, {}, {}, {}},
+            {u"d.com"_s, u"Занято"_s, 1, {}, {}, {}},
+        };
+        ListFiles::putDates(rows[1], leaving, today);
+        ListFiles::putDates(rows[2], renewable, today);
+        ListFiles::putDates(rows[3], estimate, today);
+        const QByteArray bytes = ListFiles::csv(rows);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QString text = QString::fromUtf8(bytes.mid(3));
-        QCOMPARE(text, u"Имя;Статус;Рейтинг;Проверено;Источник;Причина\r\n"
-                       u"a.ru;Свободно;3;2026-12-12 10:00:00;WHOIS whois.tcinet.ru (ru, su);\"реестр; ок\"\r\n"
-                       u"\"b\"\"q.ru\";Занято;-1;;;две\\x0d\\x0aстроки\r\n"_s);
+        QCOMPARE(text, u"Имя;Статус;Рейтинг;Проверено;Источник;Причина;Зарегистрировано;Оплачено до;Освобождается;Состояние\r\n"
+                       u"a.ru;Свободно;3;2026-12-12 10:00:00;WHOIS whois.tcinet.ru (ru, su);\"реестр; ок\";;;;\r\n"
+                       u"\"b\"\"q.ru\";Занято;-1;;;две\\x0d\\x0aстроки;2003-05-01;2026-12-01;2027-01-02;\r\n"
+                       u"c.ru;Занято;1;;;;2003-05-01;2027-05-01;2027-06-01, если не продлят;\r\n"
+                       u"d.com;Занято;1;;;;;;примерно 2026-12-15;ожидает удаления, =HYPERLINK(1)\r\n"_s);
     }
 
     // A page write cut short by a kill leaves its temporary beside the page;

@@ -11,6 +11,7 @@
 #include "checking/registry_source.h"
 #include "checking/zone_table.h"
 #include "ui/name_list_view.h"
+#include "common/name_list_model.h"
 #include "common/paths.h"
 #include "ui/selection_window.h"
 #include "shell/main_window.h"
@@ -447,7 +448,13 @@ private slots:
             TestHttpServer::Answer a;
             const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
             rdapAsked.append(name);
-            if (registered(name)) {
+            if (name == "taken1.com") {
+                // On its way out since yesterday: it frees about five days on.
+                a.body = u"{\"objectClassName\":\"domain\",\"ldhName\":\"TAKEN1.COM\",\"status\":[\"pending delete\"],"
+                         u"\"events\":[{\"eventAction\":\"last changed\",\"eventDate\":\"%1T10:00:00Z\"}]}"_s
+                             .arg(QDate::currentDate().addDays(-1).toString(Qt::ISODate))
+                             .toUtf8();
+            } else if (registered(name)) {
                 a.body = domainObject(QString::fromLatin1(name));
             } else {
                 a.status = 404;
@@ -456,6 +463,11 @@ private slots:
             return a;
         });
         TestWhoisServer whois([registered](const QByteArray &query) -> QByteArray {
+            if (query == "taken2.ru") // its paid term over: it frees on the registry's date
+                return "domain: TAKEN2.RU\nstate: REGISTERED, NOT DELEGATED\npaid-till: "
+                       + QDate::currentDate().addDays(-3).toString(Qt::ISODate).toLatin1()
+                       + "T21:00:00Z\nfree-date: " + QDate::currentDate().addDays(20).toString(Qt::ISODate).toLatin1()
+                       + "\n";
             return registered(query) ? "domain: " + query.toUpper() + "\n" : "No entries found\n";
         });
         // The registrar's page knows its own check names and calls every other name free,
@@ -508,12 +520,26 @@ private slots:
         QVERIFY(w->svobod->model()->index(0, 0).data(Qt::ToolTipRole).toString().contains(u"404: домен не зарегистрирован"_s));
         QCOMPARE(desktop.messages.size(), 0);
         QVERIFY(whois.queries.contains("yandex.ru")); // the registries checked themselves first
+        // The taken names' dates, from the registry that settled one and,
+        // for the name the DNS settled, asked after every deciding question.
+        auto tipOf = [w](const QString &name) {
+            const int row = int(w->zanat->names().indexOf(name));
+            return w->zanat->model()->index(row, 0).data(Qt::ToolTipRole).toString();
+        };
+        QVERIFY2(tipOf(u"taken2.ru"_s).startsWith(u"освобождается "_s
+                                                  + QDate::currentDate().addDays(20).toString(u"dd.MM.yyyy"_s)),
+                 qPrintable(tipOf(u"taken2.ru"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(tipOf(u"taken1.com"_s).contains(u"освобождается примерно "_s), 10000);
         if (dns.isListening()) {
-            // Delegated: taken at once, never asked of a registry.
-            QVERIFY(w->zanat->model()->index(0, 0).data(Qt::ToolTipRole).toString().contains(u"DNS: делегирован"_s));
-            QVERIFY(!rdapAsked.contains("taken1.com"));
+            // Delegated: taken at once; the registry is asked only for its dates, last.
+            QVERIFY(tipOf(u"taken1.com"_s).contains(u"DNS: делегирован"_s));
+            QCOMPARE(rdapAsked.last(), QByteArray("taken1.com"));
+            QCOMPARE(rdapAsked.count("taken1.com"), 1);
             QVERIFY(dns.questions >= 7);
         }
+        // Each soon within a month is marked beside its entry.
+        QVERIFY(w->zanat->model()->index(int(w->zanat->names().indexOf(u"taken1.com"_s)), 0)
+                    .data(NameListModel::SoonRole).toBool());
     }
 };
 

@@ -394,13 +394,14 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<int>("service");
         QTest::addColumn<QStringList>("entries");
-        const QStringList taken{u"Копировать"_s, u"Открыть WHOIS"_s};
+        const QStringList taken{u"Копировать"_s, u"Открыть WHOIS"_s, u"По дате освобождения"_s};
+        const QStringList failed{u"Копировать"_s, u"Открыть WHOIS"_s};
         const QStringList free{u"Копировать"_s, u"Открыть WHOIS"_s, u"Зарегистрировать"_s};
         // A table the window is given starts at its first service.
         QTest::newRow("taken, no run yet") << u"zanat"_s << -1 << taken;
         QTest::newRow("free, first service") << u"svobod"_s << 0 << free;
         QTest::newRow("free, second service") << u"svobod"_s << 1 << free;
-        QTest::newRow("failed") << u"error"_s << 1 << taken;
+        QTest::newRow("failed") << u"error"_s << 1 << failed;
     }
     void resultListsOfferTheReportsAddresses()
     {
@@ -424,7 +425,7 @@ private slots:
 
         menu->actions()[1]->trigger();
         QCOMPARE(desktop->urls, QList<QUrl>{QUrl(used.checkUrl(u"b.ru"_s))});
-        if (entries.size() > 2) {
+        if (list == u"svobod"_s) {
             menu->actions()[2]->trigger();
             QCOMPARE(desktop->urls.last(), QUrl(used.registrationUrl(u"b.ru"_s)));
         }

@@ -74,6 +74,8 @@ void CheckEngine::start()
         }
     // What is saved from here on applies from the next run.
     m_run = m_next;
+    // Questions about the dates of earlier runs' names go on in this one.
+    const QList<DateQuestion> carried = takeDateQuestions();
     abortAll();
     m_tracks.clear();
     m_done.clear();
@@ -94,6 +96,7 @@ void CheckEngine::start()
             source->setPace(m_run.paces.value(source->info().id, source->info().defaultPerSecond));
     }
     pacePages();
+    askAgain(carried);
 
     m_status.started(n);
     if (m_run.mode == CheckSettings::PageAndRegistry)
@@ -130,7 +133,10 @@ void CheckEngine::abortAll()
     for (CheckSource *source : std::as_const(m_sources))
         source->abortAll();
     m_asked.clear();
-    m_notes.clear();
+    if (!m_notes.isEmpty()) {
+        m_notes.clear();
+        emit datesLeftChanged(0);
+    }
 }
 
 void CheckEngine::stop()
@@ -147,8 +153,11 @@ void CheckEngine::stop()
 void CheckEngine::endOfRun()
 {
     m_inRun = false;
-    // Journal notes still waiting end with the run.
-    abortAll();
+    // Questions about taken names' dates go on after the run; nothing else does.
+    if (m_notes.isEmpty())
+        abortAll();
+    else
+        m_asked.clear();
     m_clock.stop();
     if (m_journal)
         m_journal->finish();
@@ -311,11 +320,9 @@ void CheckEngine::advance(NameListModel::Id id)
 void CheckEngine::answered(CheckSource *source, quint64 question, const Answer &answer)
 {
     if (const auto note = m_notes.constFind(question); note != m_notes.cend()) {
-        // The registry's word on a name its page called taken, kept beside it.
-        if (m_journal && m_journal->hasOpenRun() && answer.kind != Answer::Unserved)
-            m_journal->verdict({*note, Outcome::Taken, -1, -1, 0, answer.detail,
-                                QDateTime::currentMSecsSinceEpoch(), source->info().title, true});
+        const DateQuestion asked = *note;
         m_notes.erase(note);
+        datesAnswered(source, asked, answer);
         return;
     }
     const auto asked = m_asked.constFind(question);
@@ -327,7 +334,7 @@ void CheckEngine::answered(CheckSource *source, quint64 question, const Answer &
     if (it == m_tracks.end())
         return;
     it->evidence.append({source->role(), answer.kind, source->info().title, answer.detail,
-                         answer.at > 0 ? answer.at : QDateTime::currentMSecsSinceEpoch()});
+                         answer.at > 0 ? answer.at : QDateTime::currentMSecsSinceEpoch(), answer.dates});
     if (source->role() == Role::Page) {
         if (answer.kind == Answer::NoProof)
             source->recheck(); // a page that proves nothing: the row proves itself again first
@@ -376,12 +383,21 @@ void CheckEngine::settle(Track &found, const Decision &decision)
 
     QString reason = evidence;
     reason.replace(u'\n', u"; "_s);
-    const RunJournal::Verdict written{name, outcome, leaves ? position : -1, -1, 0, reason,
-                                      QDateTime::currentMSecsSinceEpoch(), VerdictRules::deciders(track.evidence)};
+    RunJournal::Verdict written{name, outcome, leaves ? position : -1, -1, 0, reason,
+                                QDateTime::currentMSecsSinceEpoch(), VerdictRules::deciders(track.evidence)};
+    if (outcome == Outcome::Taken)
+        written.dates = VerdictRules::datesOf(track.evidence);
     if (m_journal && m_journal->hasOpenRun())
         m_journal->verdict(written);
     else if (!m_journal && m_startState)
         m_unjournalled.append(written); // for a journal given later in the run
+    // A taken name's dates: with its verdict, or asked of its registry
+    // behind every question that still decides something.
+    if (outcome == Outcome::Taken) {
+        if (!written.dates.isEmpty())
+            keepDates(name, written.dates);
+        askDates(track, name);
+    }
     emit nameSettled(name, outcome, evidence, track.evidence);
     if (decision.recheckPages)
         for (const VerdictRules::Evidence &e : track.evidence)
@@ -389,16 +405,6 @@ void CheckEngine::settle(Track &found, const Decision &decision)
                 for (CheckSource *source : std::as_const(m_sources))
                     if (source->role() == Role::Page && source->info().title == e.source)
                         source->recheck();
-    // A name its page called taken: the registry's word goes to the journal,
-    // behind every question that still decides something.
-    const bool byPage = !track.evidence.isEmpty() && track.evidence.last().role == Role::Page;
-    if (outcome == Outcome::Taken && byPage && m_run.mode == CheckSettings::PageAndRegistry && m_inRun)
-        if (CheckSource *registry = pick(Step::Registry, track.ace)) {
-            const quint64 question = ++m_lastQuestion;
-            m_notes.insert(question, name);
-            if (!registry->ask(question, track.ace, true))
-                m_notes.remove(question);
-        }
     emit verdictGiven(name, outcome);
     // A full list can show no more verdicts: no question is spent on them.
     if (m_inRun && model(listOf(outcome))->count() >= NameList::kMaxEntries)

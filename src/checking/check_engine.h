@@ -101,6 +101,7 @@ public:
         QString name;
         Classification::Outcome outcome;
         std::optional<RunJournal::Verdict> said;
+        NameDates dates = {}; // a taken name's, from this session or the journal
     };
     QList<Filed> filedEntries() const;
 
@@ -112,6 +113,14 @@ public:
     void discardInterrupted(const RunJournal::State &state);
 
     static QString pagesGoneNotice() { return RunStatus::pagesGoneNotice(); }
+
+    // A taken name's dates, as its registry gave them (empty: none known).
+    NameDates datesOf(const QString &name) const { return m_dates.value(name.toLower()); }
+    // The dates of every entry of the taken list, from this session and the journal.
+    QHash<QString, NameDates> takenDates() const;
+    // Questions about taken names' dates still out; they go on after a run
+    // ends, and a stop or the engine's end drops them.
+    int datesLeft() const { return int(m_notes.size()); }
 
 signals:
     void captionChanged(const QString &caption);
@@ -134,6 +143,10 @@ signals:
     void nothingToCheck();
     // A run that had trouble ended: what happened, a line a reason.
     void summaryReady(const QString &text);
+    // A taken name's dates came in, with its verdict or later; and the
+    // questions about dates still out.
+    void datesKnown(const QString &name, const NameDates &dates);
+    void datesLeftChanged(int left);
 
 private:
     struct Track
@@ -167,6 +180,20 @@ private:
     QString pagesSkip(const QString &ace) const;
     void candidatesAdded();
 
+    // A taken name's dates: questions about them, their answers, and what is known.
+    struct DateQuestion
+    {
+        QString name;
+        QString ace;
+        qint64 run = 0;         // the journal's run that filed the name
+        bool delegated = false; // the DNS settled it
+    };
+    void askDates(const Track &track, const QString &name);
+    void datesAnswered(CheckSource *source, const DateQuestion &question, const Answer &answer);
+    void keepDates(const QString &name, const NameDates &dates);
+    QList<DateQuestion> takeDateQuestions();
+    void askAgain(const QList<DateQuestion> &questions);
+
     RunJournal::State state() const;
     QList<qint64> referencedRuns() const;
     void listsEdited();
@@ -192,7 +219,8 @@ private:
     QHash<NameListModel::Id, Track> m_tracks;  // names still to settle
     QSet<NameListModel::Id> m_done;             // names settled in this run
     QHash<quint64, NameListModel::Id> m_asked;  // questions out, by id
-    QHash<quint64, QString> m_notes;            // registry questions for the journal only
+    QHash<quint64, DateQuestion> m_notes;       // registry questions for the journal and the dates only
+    QHash<QString, NameDates> m_dates;          // taken names' dates, by the name in lower case
     quint64 m_lastQuestion = 0;
     int m_pageTurn = 0;
     int m_runFree = 0, m_runTaken = 0, m_runFailed = 0;

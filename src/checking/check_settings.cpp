@@ -111,6 +111,7 @@ CheckSettings CheckSettings::load()
         settings.mode = Mode(mode);
     settings.dnsFirst = ini.value(u"check/dnsFirst"_s, true).toBool();
     settings.resolver = ini.value(u"check/resolver"_s).toString().trimmed();
+    settings.askDates = ini.value(u"check/dates"_s, true).toBool();
     for (const QString &zone : ini.value(u"zones/other"_s).toString().split(u' ', Qt::SkipEmptyParts))
         if (zone.startsWith(u'.') && !settings.otherZones.contains(zone.toLower()))
             settings.otherZones.append(zone.toLower());
@@ -134,6 +135,7 @@ bool CheckSettings::save(QString *error) const
     ini.set(u"source"_s, int(mode));
     ini.set(u"dnsFirst"_s, dnsFirst);
     ini.set(u"resolver"_s, resolver);
+    ini.set(u"dates"_s, askDates);
     ini.group(u"zones"_s);
     ini.set(u"other"_s, otherZones.join(u' '));
     ini.set(u"refresh"_s, refreshZones);

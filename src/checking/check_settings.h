@@ -22,6 +22,9 @@ struct CheckSettings
     // with their dot (".io", ".xn--p1acf"), in the order the user typed them.
     QStringList otherZones;
     bool refreshZones = true;     // fetch IANA's list of registries once a week
+    // Ask the registry for the dates of taken names it wasn't asked about,
+    // behind every deciding question (never with the page alone).
+    bool askDates = true;
 
     static QStringList modeCaptions();
     static QString file();

@@ -117,7 +117,7 @@ double CheckSource::secondsLeft() const
 {
     size_t waiting = 0;
     for (const Proof &proof : m_proofs)
-        waiting += proof.queue.size() + proof.later.size();
+        waiting += proof.queue.size();
     if (waiting == 0)
         return 0;
     const qint64 start = std::max({m_nextAt, m_pausedUntil, m_clock.now()});
@@ -175,6 +175,8 @@ bool CheckSource::nextQuestion(Question &question)
     // after every other.
     for (bool later : {false, true}) {
         Proof *oldest = nullptr;
+        if (later && m_clock.now() < m_laterAt)
+            break;
         for (Proof &proof : m_proofs) {
             std::deque<Question> &from = later ? proof.later : proof.queue;
             if (proof.step == Proof::Passed && !from.empty()
@@ -191,12 +193,12 @@ bool CheckSource::nextQuestion(Question &question)
     return false;
 }
 
-qint64 CheckSource::sharedDelay()
+qint64 CheckSource::sharedDelay(bool later)
 {
     if (!m_record || m_info.paceHost.isEmpty())
         return 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 at = m_record->reserve(m_info.paceHost, intervalMs(), now);
+    const qint64 at = m_record->reserve(m_info.paceHost, intervalMs(), now, later);
     if (at == SourceRecord::kBusy) {
         // Another copy is reading or writing the record: the question waits a
         // moment and tries again, so two copies never ask side by side. A copy
@@ -244,7 +246,7 @@ void CheckSource::askNext()
             if (!nextQuestion(question))
                 return;
         }
-        if (const qint64 delay = sharedDelay(); delay > 0) {
+        if (const qint64 delay = sharedDelay(question.later); delay > 0) {
             // Another copy asked this host a moment ago: the question waits its turn.
             if (question.id == 0) {
                 proofFor(question.zone).asking = false;
@@ -252,8 +254,10 @@ void CheckSource::askNext()
                 Proof &proof = proofFor(question.zone);
                 (question.later ? proof.later : proof.queue).push_front(question);
             }
-            m_nextAt = now + delay;
-            wake(m_nextAt);
+            // A later question that yields holds back only the later ones:
+            // a deciding question coming meanwhile goes at its pace.
+            (question.later ? m_laterAt : m_nextAt) = now + delay;
+            wake(now + delay);
             return;
         }
         m_nextAt = now + intervalMs();

@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QObject>
+
+#include "checking/name_dates.h"
 #include <QString>
 #include <QMap>
 #include <QStringList>
@@ -27,6 +29,7 @@ struct Answer
     QString detail;             // what it answered, in words for the user
     int retryAfterSeconds = -1; // for a pause, when the service said
     qint64 at = 0;              // when it was given (ms since the epoch); 0: just now
+    NameDates dates = {};       // a taken name's dates and states, as the registry gave them
 };
 
 // One place a name can be checked: a registrar's whois page, a registry
@@ -108,7 +111,7 @@ public:
     QString outReasonFor(const QString &aceName) const;
     qint64 pauseLeft() const;  // milliseconds, 0 when it may ask now
     bool busy() const;         // questions queued, under way or held
-    double secondsLeft() const; // until its last queued question is asked
+    double secondsLeft() const; // until its last queued question is asked (the later ones left out)
     // The free name of this run's proof in a zone ("" for a source of every zone).
     QString knownFree(const QString &zone = {}) const;
 
@@ -199,7 +202,7 @@ private:
     bool refused(const QString &name, const Answer &answer);
     void goOut(const QString &reason);
     qint64 intervalMs() const;
-    qint64 sharedDelay(); // how long every copy's pace keeps this one waiting
+    qint64 sharedDelay(bool later); // how long every copy's pace keeps this one waiting
 
     Role m_role;
     Info m_info;
@@ -213,6 +216,7 @@ private:
     quint64 m_lastToken = 0;
     quint64 m_lastOrder = 0;
     qint64 m_nextAt = 0;
+    qint64 m_laterAt = 0; // later questions wait for every copy's deciding ones until then
     qint64 m_pausedUntil = 0;
     qint64 m_nextPauseMs = 0;
     int m_pausesInRow = 0;

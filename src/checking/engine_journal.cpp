@@ -119,8 +119,11 @@ std::optional<int> CheckEngine::restore(const RunJournal::State &restored)
         for (const QString &name : m->names()) {
             const qint64 run = filedBy->value(name);
             m->setFiledBy(name, run);
-            if (const RunJournal::Verdict *v = filed ? filed->of(name, outcome, run) : nullptr)
+            if (const RunJournal::Verdict *v = filed ? filed->of(name, outcome, run) : nullptr) {
                 m->setTip(name, v->reason.split(u"; "_s).join(u'\n'));
+                if (outcome == Outcome::Taken && !v->dates.isEmpty())
+                    keepDates(name, v->dates);
+            }
         }
     }
     if (m_journal)
@@ -144,7 +147,10 @@ QList<CheckEngine::Filed> CheckEngine::filedEntries() const
         const NameListModel *m = model(listOf(outcome));
         for (const QString &name : m->names()) {
             const RunJournal::Verdict *v = said ? said->of(name, outcome, m->filedBy(name)) : nullptr;
-            entries.append({name, outcome, v ? std::optional<RunJournal::Verdict>(*v) : std::nullopt});
+            NameDates dates = outcome == Outcome::Taken ? m_dates.value(name.toLower()) : NameDates();
+            if (dates.isEmpty() && v && outcome == Outcome::Taken)
+                dates = v->dates;
+            entries.append({name, outcome, v ? std::optional<RunJournal::Verdict>(*v) : std::nullopt, dates});
         }
     }
     return entries;

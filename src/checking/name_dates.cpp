@@ -84,6 +84,22 @@ QString NameDates::releaseWords(const QDate &today) const
     return {};
 }
 
+QString NameDates::releaseKey(const QDate &today) const
+{
+    const Release r = release(today);
+    if (r.kind == Kind::Leaving)
+        return r.date.isValid() ? u"0"_s + r.date.toString(Qt::ISODate) : u"2"_s;
+    if (r.kind == Kind::Renewable)
+        return u"1"_s + r.date.toString(Qt::ISODate);
+    return u"3"_s;
+}
+
+bool NameDates::leavingWithin(const QDate &today, int days) const
+{
+    const Release r = release(today);
+    return r.kind == Kind::Leaving && r.date.isValid() && today.daysTo(r.date) <= days;
+}
+
 QString NameDates::stateWords() const
 {
     static const QHash<QString, QString> words{

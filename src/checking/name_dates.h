@@ -52,6 +52,13 @@ struct NameDates
     QString releaseWords(const QDate &today) const;
     // The states in words ("в периоде выкупа, ожидает удаления"), joined.
     QString stateWords() const;
+    // Orders names by release: on their way out by date, then those that
+    // free if not renewed by date, then the rest.
+    QString releaseKey(const QDate &today) const;
+    // On its way out within `days` of `today` (a date passed counts).
+    bool leavingWithin(const QDate &today, int days) const;
+    static constexpr int kSoonDays = 30;
+
     // Everything known, a line each, for a tooltip.
     QStringList lines(const QDate &today) const;
 

@@ -2,6 +2,7 @@
 
 #include "checking/domain_name.h"
 #include "checking/network_browser.h"
+#include "checking/reply_dates.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,7 +60,9 @@ Answer RdapSource::judge(int status, const QByteArray &body, const QString &aceN
     if (object.value(u"objectClassName"_s).toString() != u"domain"_s
         || ldh.compare(aceName, Qt::CaseInsensitive) != 0)
         return {Answer::NoProof, u"ответ о другом имени"_s};
-    return {Answer::Taken, u"HTTP 200: домен зарегистрирован"_s};
+    Answer taken{Answer::Taken, u"HTTP 200: домен зарегистрирован"_s};
+    taken.dates = ReplyDates::fromRdap(object, DomainName::zoneOf(aceName));
+    return taken;
 }
 
 QString RdapSource::wayOut() const

@@ -118,7 +118,7 @@ RunJournal::Opening RunJournal::openFile()
     const std::pair<const char16_t *, const char16_t *> columns[] = {
         {u"events", u"source TEXT"},      {u"runs", u"owner INTEGER"},      {u"runs", u"owner_start TEXT"},
         {u"runs", u"origin TEXT"},        {u"runs", u"owner_copy TEXT"},    {u"events", u"taken_runs BLOB"},
-        {u"events", u"free_runs BLOB"},   {u"events", u"failed_runs BLOB"},
+        {u"events", u"free_runs BLOB"},   {u"events", u"failed_runs BLOB"},  {u"events", u"dates TEXT"},
     };
     for (const auto &[table, column] : columns) {
         const QString name = QString::fromUtf16(column).section(u' ', 0, 0);
@@ -229,9 +229,15 @@ void RunJournal::snapshot(const State &state)
 
 void RunJournal::verdict(const Verdict &v)
 {
-    insert(u"INSERT INTO events (run, kind, at, name, position, row, status, reason, source)"
-           u" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-           {v.note ? int(Note) : int(kindOf(v.outcome)), v.at, v.name, v.position, v.row, v.status, v.reason, v.source});
+    // A note may come after its run ended (a taken name's dates): it goes
+    // into that run, and only while the run is kept.
+    const qint64 run = v.run > 0 ? v.run : m_run;
+    if (!m_open || run == 0)
+        return;
+    execute(u"INSERT INTO events (run, kind, at, name, position, row, status, reason, source, dates)"
+            u" SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM runs WHERE id = ?)"_s,
+            {run, v.note ? int(Note) : int(kindOf(v.outcome)), v.at, v.name, v.position, v.row, v.status, v.reason,
+             v.source, v.dates.toText(), run});
 }
 
 void RunJournal::insert(const QString &statement, const QVariantList &values)
@@ -379,9 +385,16 @@ const RunJournal::Verdict *RunJournal::Filed::of(const QString &name, Classifica
     auto found = m_said.find(run);
     if (found == m_said.end()) {
         found = m_said.insert(run, {});
+        // A taken name's dates may come in a note after its verdict.
+        QHash<QString, NameDates> later;
         for (const Verdict &v : m_journal.verdicts(run))
             if (!v.note)
                 found->insert(key(v.outcome, v.name), v);
+            else if (!v.dates.isEmpty())
+                later.insert(v.name, v.dates);
+        for (auto it = later.cbegin(); it != later.cend(); ++it)
+            if (const auto taken = found->find(key(Classification::Outcome::Taken, it.key())); taken != found->end())
+                taken->dates = it.value();
     }
     const auto verdict = found->constFind(key(outcome, name));
     return verdict == found->cend() ? nullptr : &*verdict;
@@ -402,7 +415,7 @@ QList<RunJournal::Verdict> RunJournal::verdicts(qint64 run)
     }
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    query.prepare(u"SELECT kind, name, position, row, status, reason, at, source FROM events"
+    query.prepare(u"SELECT kind, name, position, row, status, reason, at, source, dates FROM events"
                   u" WHERE kind <> 0 AND run = ? ORDER BY seq"_s);
     query.addBindValue(run);
     if (!query.exec())
@@ -419,6 +432,7 @@ QList<RunJournal::Verdict> RunJournal::verdicts(qint64 run)
         v.source = query.value(7).toString();
         v.note = query.value(0).toInt() == Note;
         v.run = run;
+        v.dates = NameDates::fromText(query.value(8).toString());
         out.append(v);
     }
     return out;

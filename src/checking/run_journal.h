@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checking/classification.h"
+#include "checking/name_dates.h"
 
 #include <QHash>
 #include <QString>
@@ -59,7 +60,8 @@ public:
         qint64 at = 0;     // milliseconds since the epoch
         QString source;    // who answered: the registrar's page, a registry
         bool note = false; // a registry's word beside a verdict already given
-        qint64 run = 0;    // the run that gave it
+        qint64 run = 0;    // the run that gave it (written: 0 for this copy's open run)
+        NameDates dates = {}; // a taken name's dates, as its registry gave them
     };
 
     // A run starts; or, when this copy took up an interrupted run, goes on.
@@ -88,8 +90,8 @@ public:
     // What a run last said of a name (not its notes), when it said anything.
     std::optional<Verdict> said(const QString &name, qint64 run);
     // The same for an entry of one of the result lists: the verdict that
-    // filed it there, looked up in the run that filed it. Each run is read
-    // once however many entries ask.
+    // filed it there, looked up in the run that filed it, with the dates its
+    // registry gave later. Each run is read once however many entries ask.
     class Filed
     {
     public:

@@ -126,7 +126,7 @@ SourceRecord &SourceRecord::shared()
     return record;
 }
 
-qint64 SourceRecord::reserve(const QString &host, qint64 intervalMs, qint64 now)
+qint64 SourceRecord::reserve(const QString &host, qint64 intervalMs, qint64 now, bool later)
 {
     Held held(m_path);
     if (!held.locked())
@@ -141,13 +141,20 @@ qint64 SourceRecord::reserve(const QString &host, qint64 intervalMs, qint64 now)
     const qint64 paused = qint64(entry.value(u"pausedUntil"_s).toDouble());
     if (paused <= now + kLongestPauseMs)
         at = std::max(at, paused);
-    if (at > now)
-        return at;
-    entry.insert(u"asked"_s, double(now));
-    hosts.insert(host, entry);
-    held.record().insert(u"hosts"_s, hosts);
-    held.write(now);
-    return now;
+    // A question that decides nothing goes only once no copy has wanted the
+    // host for a deciding one a while: those go first, whoever asks them.
+    if (later && entry.contains(u"wanted"_s))
+        at = std::max(at, atMost(entry.value(u"wanted"_s), now) + 2 * intervalMs + kLaterGapMs);
+    if (!later)
+        entry.insert(u"wanted"_s, double(now));
+    if (at <= now)
+        entry.insert(u"asked"_s, double(now));
+    if (at <= now || !later) {
+        hosts.insert(host, entry);
+        held.record().insert(u"hosts"_s, hosts);
+        held.write(now);
+    }
+    return at <= now ? now : at;
 }
 
 void SourceRecord::pause(const QString &host, qint64 until, qint64 now)

@@ -31,9 +31,12 @@ public:
     // When the next question to `host` may go, `intervalMs` after the last
     // one asked by any copy and not before a pause asked for ends. When
     // that is `now` or earlier, the question is taken as asked now. -1 when
-    // another copy holds the record this moment: ask again shortly.
+    // another copy holds the record this moment: ask again shortly. A
+    // `later` question (one that decides no verdict) waits until no copy has
+    // wanted the host for a deciding question for two intervals and a bit.
     static constexpr qint64 kBusy = -1;
-    qint64 reserve(const QString &host, qint64 intervalMs, qint64 now);
+    static constexpr qint64 kLaterGapMs = 1000;
+    qint64 reserve(const QString &host, qint64 intervalMs, qint64 now, bool later = false);
     // The host asked to be left alone until `until`.
     void pause(const QString &host, qint64 until, qint64 now);
 

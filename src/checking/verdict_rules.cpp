@@ -147,6 +147,14 @@ QString deciders(const QList<Evidence> &evidence)
     return names.join(u" + "_s);
 }
 
+NameDates datesOf(const QList<Evidence> &evidence)
+{
+    for (auto it = evidence.crbegin(); it != evidence.crend(); ++it)
+        if (it->role == Role::Registry && it->kind == Answer::Taken)
+            return it->dates;
+    return {};
+}
+
 QString describe(const QList<Evidence> &evidence)
 {
     QStringList lines;

@@ -21,6 +21,7 @@ struct Evidence
     QString source; // who said it
     QString detail; // what it said
     qint64 at = 0;  // when, in milliseconds since the epoch
+    NameDates dates = {}; // a taken name's dates, as a registry gave them
 };
 
 enum class Step { Dns, Page, Registry };
@@ -58,6 +59,9 @@ Decision decide(const Input &input);
 
 // The sources whose word settled a name, joined by " + ".
 QString deciders(const QList<Evidence> &evidence);
+
+// The dates the last registry that called the name taken gave.
+NameDates datesOf(const QList<Evidence> &evidence);
 
 // The evidence in words, one line each, for a tooltip.
 QString describe(const QList<Evidence> &evidence);

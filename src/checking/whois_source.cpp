@@ -1,5 +1,8 @@
 #include "checking/registry_source.h"
 
+#include "checking/domain_name.h"
+#include "checking/reply_dates.h"
+
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -88,8 +91,11 @@ Answer WhoisSource::judge(const QByteArray &reply, bool whole, const QString &ac
     if (saysFree && server.freeFirst)
         return {Answer::Free, u"WHOIS: домен не зарегистрирован"_s};
     // The name's own record proves it registered, whatever else the reply holds.
-    if (namesIt(text, aceName, server))
-        return {Answer::Taken, u"WHOIS: запись домена"_s};
+    if (namesIt(text, aceName, server)) {
+        Answer taken{Answer::Taken, u"WHOIS: запись домена"_s};
+        taken.dates = ReplyDates::fromWhois(text, DomainName::zoneOf(aceName));
+        return taken;
+    }
     if (saysFree)
         return {Answer::Free, u"WHOIS: домен не зарегистрирован"_s};
     return {Answer::NoProof, u"ответ не разобран"_s};

@@ -14,11 +14,22 @@ QVariant NameListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return m_names.at(index.row());
-    if (role == Qt::ToolTipRole && !m_notes.isEmpty()) {
-        const QString tip = m_notes.value(m_names.at(index.row()).toLower()).tip;
+    if (m_notes.isEmpty())
+        return {};
+    const auto note = m_notes.constFind(m_names.at(index.row()).toLower());
+    if (note == m_notes.cend())
+        return {};
+    switch (role) {
+    case Qt::ToolTipRole: {
+        const QString tip = note->later.isEmpty() ? note->tip
+                            : note->tip.isEmpty() ? note->later
+                                                  : note->later + u'\n' + note->tip;
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
-    return {};
+    case SoonRole: return note->soon;
+    case ReleaseKeyRole: return note->releaseKey;
+    default: return {};
+    }
 }
 
 void NameListModel::setTip(const QString &name, const QString &tip)
@@ -29,6 +40,20 @@ void NameListModel::setTip(const QString &name, const QString &tip)
     note.tip = tip;
     if (note.empty())
         m_notes.remove(key);
+}
+
+void NameListModel::setRelease(const QString &name, const QString &lines, const QString &releaseKey, bool soon)
+{
+    const QString key = name.toLower();
+    Note &note = m_notes[key];
+    note.later = lines;
+    note.releaseKey = releaseKey;
+    note.soon = soon;
+    if (note.empty())
+        m_notes.remove(key);
+    // The view repaints what it shows, whichever rows carry the name.
+    if (count() > 0)
+        emit dataChanged(index(0), index(count() - 1), {Qt::ToolTipRole, SoonRole, ReleaseKeyRole});
 }
 
 void NameListModel::setFiledBy(const QString &name, qint64 run)

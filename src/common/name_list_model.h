@@ -46,12 +46,21 @@ public:
     // Every run an entry was filed by.
     QList<qint64> runs() const;
 
+    // What became known of the entries of that text after they were filed
+    // (a taken name's dates): `lines` shown above the tip, `releaseKey` for a
+    // view in release order, `soon` for a mark beside the entry.
+    enum Role { SoonRole = Qt::UserRole + 1, ReleaseKeyRole };
+    void setRelease(const QString &name, const QString &lines, const QString &releaseKey, bool soon);
+
 private:
     struct Note
     {
         QString tip;
         qint64 run = 0;
-        bool empty() const { return tip.isEmpty() && run == 0; }
+        QString later; // shown above the tip
+        QString releaseKey;
+        bool soon = false;
+        bool empty() const { return tip.isEmpty() && run == 0 && later.isEmpty() && releaseKey.isEmpty() && !soon; }
     };
     Id nextId() { return ++m_lastId; }
 

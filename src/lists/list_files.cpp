@@ -125,7 +125,20 @@ QStringList askAndRead(const Zones::Choice *zones, int room)
 
 QString csvHeader()
 {
-    return u"Имя;Статус;Рейтинг;Проверено;Источник;Причина\r\n"_s;
+    return u"Имя;Статус;Рейтинг;Проверено;Источник;Причина;Зарегистрировано;Оплачено до;Освобождается;Состояние\r\n"_s;
+}
+
+void putDates(ResultRow &row, const NameDates &dates, const QDate &today)
+{
+    auto iso = [](const QDate &date) { return date.isValid() ? date.toString(Qt::ISODate) : QString(); };
+    row.registered = iso(dates.created);
+    row.paidTill = iso(dates.paidTill);
+    const NameDates::Release r = dates.release(today);
+    row.frees = !r.date.isValid()                        ? QString()
+                : r.kind == NameDates::Kind::Renewable ? iso(r.date) + u", если не продлят"_s
+                : r.estimate                           ? u"примерно "_s + iso(r.date)
+                                                       : iso(r.date);
+    row.state = dates.stateWords();
 }
 
 QString csvRow(const ResultRow &row)
@@ -134,7 +147,9 @@ QString csvRow(const ResultRow &row)
     // made harmless by the one writer.
     const QStringList fields{SafeText::csvField(row.name), SafeText::csvField(row.status), QString::number(row.rating),
                              SafeText::csvField(row.checkedAt), SafeText::csvField(row.source),
-                             SafeText::csvField(row.reason)};
+                             SafeText::csvField(row.reason), SafeText::csvField(row.registered),
+                             SafeText::csvField(row.paidTill), SafeText::csvField(row.frees),
+                             SafeText::csvField(row.state)};
     return fields.join(u';') + u"\r\n"_s;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checking/name_dates.h"
 #include "common/text_file.h"
 #include "common/zones.h"
 
@@ -43,7 +44,16 @@ struct ResultRow
     QString checkedAt;
     QString source;
     QString reason;
+    // A taken name's dates: ISO dates; the release date marked "примерно"
+    // when estimated and ", если не продлят" when it holds only then.
+    QString registered = {};
+    QString paidTill = {};
+    QString frees = {};
+    QString state = {};
 };
+
+// A row's date columns from what the registry said, as it stands on `today`.
+void putDates(ResultRow &row, const NameDates &dates, const QDate &today);
 
 // The results as a table spreadsheets open in columns: UTF-8 with a byte
 // order mark, ";" between fields, fields quoted as RFC 4180 says, CR LF after

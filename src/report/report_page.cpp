@@ -100,6 +100,41 @@ void appendRow(PageText &page, const QString &name, bool taken, const Input &in,
         page << table.registrationUrl(shown) << f.s44;
 }
 
+// The names that free soon, by date: the date, the days left and the state.
+void appendLeaving(PageText &page, const Input &in)
+{
+    struct Row
+    {
+        QDate date;
+        int place;
+        QString name;
+        NameDates::Release release;
+        QString state;
+    };
+    QList<Row> rows;
+    for (int i = 0; i < in.taken.size(); ++i) {
+        const auto found = in.dates.constFind(in.taken.at(i));
+        if (found == in.dates.cend() || !found->leavingWithin(in.today, kSoonDays))
+            continue;
+        const NameDates::Release r = found->release(in.today);
+        rows.append({r.date, i, in.taken.at(i), r, found->stateWords()});
+    }
+    if (rows.isEmpty())
+        return;
+    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.date < b.date; });
+    const QByteArrayView cell("<td style=\"border: 1px dotted #000000\" align=\"center\">");
+    page << QByteArrayView("<tr><td colspan=\"7\" style=\"border: 1px dotted #000000\" align=\"center\"><b><font size=\"4\">")
+         << u"Скоро освободятся" << QByteArrayView("</font></b></td></tr>\r\n");
+    for (const Row &row : std::as_const(rows)) {
+        const QString date = row.date.toString(u"dd.MM.yyyy"_s);
+        page << QByteArrayView("<tr>") << Fragments::encoded().s1 << escape(row.name) << Fragments::encoded().s11;
+        page << cell << (row.release.estimate ? u"примерно "_s + date : date) << QByteArrayView("</td>");
+        page << cell << u"%1 дн."_s.arg(std::max<qint64>(0, in.today.daysTo(row.date))) << QByteArrayView("</td>");
+        page << QByteArrayView("<td colspan=\"4\" style=\"border: 1px dotted #000000\" align=\"center\">")
+             << escape(row.state) << QByteArrayView("</td></tr>\r\n");
+    }
+}
+
 } // namespace
 
 QByteArray build(const Input &in, const RegistrarTable &table)
@@ -118,6 +153,7 @@ QByteArray build(const Input &in, const RegistrarTable &table)
             appendRow(page, name, true, in, table);
     for (const QString &name : in.free)
         appendRow(page, name, false, in, table);
+    appendLeaving(page, in);
     page << in.tail;
     return page.take();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "checking/name_dates.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +20,13 @@ struct Input
     QStringList free;
     bool freeOnly = true;
     QString programFolder;
+    // Taken names' dates, by name: those on their way out within
+    // kSoonDays of `today` get rows of their own after the free ones.
+    QHash<QString, NameDates> dates;
+    QDate today = QDate::currentDate();
 };
+
+inline constexpr int kSoonDays = 60;
 
 // The page in Windows-1251. Registration and whois links come from the
 // table's current row.

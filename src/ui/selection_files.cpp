@@ -103,6 +103,7 @@ void SelectionWindow::exportResults()
             row.source = entry.said->source;
             row.reason = entry.said->reason;
         }
+        ListFiles::putDates(row, entry.dates, QDate::currentDate());
         rows.append(row);
     }
     QString failure;

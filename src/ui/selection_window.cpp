@@ -19,6 +19,7 @@
 #include "common/words.h"
 #include "report/rating.h"
 #include "report/report_page.h"
+#include "ui/release_view.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -166,11 +167,38 @@ void SelectionWindow::buildCheckRun()
     connect(m_run, &CheckEngine::pageRead, this, [this] { txt->setText(m_run->lastMarkup()); });
     connect(m_run, &CheckEngine::runFinished, this, &SelectionWindow::runEnded);
 
-    // The result lists offer their names' whois and registration pages.
+    // The result lists offer their names' whois and registration pages; the
+    // taken list its names in the order they free.
     for (NameListView *list : {zanat, svobod, error})
-        list->setNameMenu([this, free = list == svobod](QMenu *menu, const QString &name) {
+        list->setNameMenu([this, free = list == svobod, taken = list == zanat](QMenu *menu, const QString &name) {
             offerAddresses(menu, name, free);
+            if (taken)
+                menu->addAction(u"По дате освобождения"_s, this, &SelectionWindow::showReleaseOrder)
+                    ->setObjectName(u"byRelease"_s);
         });
+    zanat->setItemDelegate(new ReleaseMark(zanat));
+    // Taken names' dates still come in after a run: the label says how many.
+    connect(m_run, &CheckEngine::datesLeftChanged, this, [this](int left) {
+        if (m_run->running())
+            return;
+        Label10->setText(u"Сроки занятых имён: осталось %1"_s.arg(left));
+        Label10->setVisible(left > 0);
+    });
+    auto refresh = new QTimer(this);
+    refresh->setSingleShot(true);
+    refresh->setInterval(300);
+    connect(refresh, &QTimer::timeout, this, [this] {
+        if (m_releaseList && m_releaseList->isVisible())
+            showReleaseOrder();
+    });
+    connect(m_run, &CheckEngine::datesKnown, refresh, qOverload<>(&QTimer::start));
+}
+
+void SelectionWindow::showReleaseOrder()
+{
+    if (!m_releaseList)
+        m_releaseList = new ReleaseList(this);
+    m_releaseList->show(zanat->names(), m_run->takenDates());
 }
 
 void SelectionWindow::offerAddresses(QMenu *menu, const QString &name, bool free) const
@@ -381,6 +409,7 @@ void SelectionWindow::makeReport()
     input.taken = zanat->names();
     input.free = svobod->names();
     input.freeOnly = Check1->isChecked();
+    input.dates = m_run->takenDates();
     input.programFolder = Paths::programFolder();
     const QByteArray page = ReportPage::build(input, *m_table);
     textOtch->setPage(page);

@@ -12,6 +12,7 @@ class Browser;
 class CheckEngine;
 class HiddenTextField;
 class RegistrarTable;
+class ReleaseList;
 class CheckSource;
 class Clock;
 class RunJournal;
@@ -159,6 +160,7 @@ private:
     void keywordEntered(QLineEdit *box);
     void buildCheckRun();
     void offerAddresses(QMenu *menu, const QString &name, bool free) const;
+    void showReleaseOrder();
     void offerInterruptedRun();
     void useSources();
     // The zones of the zone list and of "Другие зоны"; false after telling
@@ -176,4 +178,5 @@ private:
     class RunHost;
     RunHost *m_runHost = nullptr;
     QList<QAction *> m_menuBar;
+    ReleaseList *m_releaseList = nullptr; // the taken names by release date, once asked for
 };

@@ -92,6 +92,19 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     connect(Check1, &QCheckBox::toggled, Text1, &QWidget::setEnabled);
     Text1->setEnabled(settings.dnsFirst);
 
+    Check3 = new QCheckBox(u"Узнавать сроки занятых имён"_s, this);
+    Check3->setObjectName(u"Check3"_s);
+    Check3->setStyleSheet(u"color: white; font-weight: bold;"_s);
+    Check3->setChecked(settings.askDates);
+    layout->addWidget(Check3);
+    auto *datesExplain = whiteLabel(
+        u"О занятом имени, которое решили DNS или страница регистратора, реестр спрашивается после "
+        u"всех решающих вопросов: когда оплачено, когда освобождается. Итогов это не меняет; "
+        u"в режиме «Только страница регистратора» реестр не спрашивается."_s,
+        this);
+    datesExplain->setWordWrap(true);
+    layout->addWidget(datesExplain);
+
     Check2 = new QCheckBox(u"Обновлять список зон"_s, this);
     Check2->setObjectName(u"Check2"_s);
     Check2->setStyleSheet(u"color: white; font-weight: bold;"_s);
@@ -185,6 +198,7 @@ bool SettingsWindow::save()
     settings.mode = CheckSettings::Mode(Combo1->currentIndex());
     settings.dnsFirst = Check1->isChecked();
     settings.refreshZones = Check2->isChecked();
+    settings.askDates = Check3->isChecked();
     const QString resolver = Text1->text().trimmed();
     if (!resolver.isEmpty() && QHostAddress(resolver).isNull()) {
         DesktopServices::current().showError(

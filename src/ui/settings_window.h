@@ -32,6 +32,7 @@ public:
     QComboBox *Combo1;                // the check source
     QCheckBox *Check1;                // "Сначала DNS"
     QCheckBox *Check2;                // "Обновлять список зон"
+    QCheckBox *Check3;                // "Узнавать сроки занятых имён"
     QLineEdit *Text1;                 // the resolver's address, empty for the system's
     QGroupBox *Frame1;                // the registries
     QList<QSpinBox *> paces;          // questions a minute, one per registry, named "pace:<id>"

@@ -1,0 +1,94 @@
+// A taken name's dates: the registry is asked about names it did not
+// settle, behind every question that decides something, and what it says
+// goes to the journal and the taken list. No answer here changes a verdict.
+#include "checking/check_engine.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+using Classification::Outcome;
+using Role = CheckSource::Role;
+
+void CheckEngine::askDates(const Track &track, const QString &name)
+{
+    if (!m_inRun || m_run.mode == CheckSettings::PageOnly)
+        return;
+    bool registryTaken = false, delegated = false;
+    for (const VerdictRules::Evidence &e : track.evidence) {
+        registryTaken = registryTaken || (e.role == Role::Registry && e.kind == Answer::Taken);
+        delegated = delegated || (e.role == Role::Dns && e.kind == Answer::Taken);
+    }
+    if (registryTaken)
+        return; // its dates came with its verdict
+    // A name its page called taken gets the registry's word in the journal
+    // whatever the setting; any other only when the user wants the dates.
+    const bool byPage = !track.evidence.isEmpty() && track.evidence.last().role == Role::Page;
+    if (!m_run.askDates && !(byPage && m_run.mode == CheckSettings::PageAndRegistry))
+        return;
+    askAgain({{name, track.ace, m_journal && m_journal->hasOpenRun() ? m_journal->run() : 0, delegated}});
+}
+
+void CheckEngine::askAgain(const QList<DateQuestion> &questions)
+{
+    if (m_run.mode == CheckSettings::PageOnly || questions.isEmpty())
+        return;
+    for (const DateQuestion &q : questions) {
+        CheckSource *registry = pick(VerdictRules::Step::Registry, q.ace);
+        if (!registry)
+            continue;
+        const quint64 question = ++m_lastQuestion;
+        m_notes.insert(question, q);
+        if (!registry->ask(question, q.ace, true))
+            m_notes.remove(question);
+    }
+    emit datesLeftChanged(datesLeft());
+}
+
+QList<CheckEngine::DateQuestion> CheckEngine::takeDateQuestions()
+{
+    // In the order they were asked.
+    QList<quint64> ids = m_notes.keys();
+    std::sort(ids.begin(), ids.end());
+    QList<DateQuestion> out;
+    for (quint64 id : std::as_const(ids))
+        out.append(m_notes.value(id));
+    m_notes.clear();
+    return out;
+}
+
+void CheckEngine::datesAnswered(CheckSource *source, const DateQuestion &question, const Answer &answer)
+{
+    // A registry calling a delegated name free is not to be trusted on its
+    // word: it proves itself again before its next "not registered" counts.
+    if (answer.kind == Answer::Free && question.delegated)
+        source->recheck();
+    if (m_journal && answer.kind != Answer::Unserved && (question.run > 0 || m_journal->hasOpenRun())) {
+        RunJournal::Verdict note{question.name, Outcome::Taken, -1, -1, 0, answer.detail,
+                                 QDateTime::currentMSecsSinceEpoch(), source->info().title, true};
+        note.run = question.run;
+        if (answer.kind == Answer::Taken)
+            note.dates = answer.dates;
+        m_journal->verdict(note);
+    }
+    if (answer.kind == Answer::Taken && !answer.dates.isEmpty())
+        keepDates(question.name, answer.dates);
+    emit datesLeftChanged(datesLeft());
+}
+
+void CheckEngine::keepDates(const QString &name, const NameDates &dates)
+{
+    m_dates.insert(name.toLower(), dates);
+    const QDate today = QDate::currentDate();
+    model(List::Taken)->setRelease(name, dates.lines(today).join(u'\n'), dates.releaseKey(today),
+                                   dates.leavingWithin(today, NameDates::kSoonDays));
+    emit datesKnown(name, dates);
+}
+
+QHash<QString, NameDates> CheckEngine::takenDates() const
+{
+    QHash<QString, NameDates> out;
+    for (const Filed &entry : filedEntries())
+        if (entry.outcome == Outcome::Taken && !entry.dates.isEmpty())
+            out.insert(entry.name, entry.dates);
+    return out;
+}
