@@ -121,6 +121,8 @@ public:
     // Questions about taken names' dates still out; they go on after a run
     // ends, and a stop or the engine's end drops them.
     int datesLeft() const { return int(m_notes.size()); }
+    // Whether a question about that name's dates is still out.
+    bool datesPending(const QString &name) const;
 
 signals:
     void captionChanged(const QString &caption);
@@ -143,8 +145,8 @@ signals:
     void nothingToCheck();
     // A run that had trouble ended: what happened, a line a reason.
     void summaryReady(const QString &text);
-    // A taken name's dates came in, with its verdict or later; and the
-    // questions about dates still out.
+    // A taken name's dates came in, with its verdict or later (empty: its
+    // registry's answer held none); and the questions about dates still out.
     void datesKnown(const QString &name, const NameDates &dates);
     void datesLeftChanged(int left);
 

@@ -72,6 +72,8 @@ void CheckEngine::datesAnswered(CheckSource *source, const DateQuestion &questio
     }
     if (answer.kind == Answer::Taken && !answer.dates.isEmpty())
         keepDates(question.name, answer.dates);
+    else
+        emit datesKnown(question.name, {});
     emit datesLeftChanged(datesLeft());
 }
 
@@ -82,6 +84,14 @@ void CheckEngine::keepDates(const QString &name, const NameDates &dates)
     model(List::Taken)->setRelease(name, dates.lines(today).join(u'\n'), dates.releaseKey(today),
                                    dates.leavingWithin(today, NameDates::kSoonDays));
     emit datesKnown(name, dates);
+}
+
+bool CheckEngine::datesPending(const QString &name) const
+{
+    for (const DateQuestion &q : m_notes)
+        if (q.name == name)
+            return true;
+    return false;
 }
 
 QHash<QString, NameDates> CheckEngine::takenDates() const

@@ -9,6 +9,7 @@
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/printer.h"
+#include "cli/release_records.h"
 #include "cli/signals.h"
 #include "cli/zone_listing.h"
 #include "common/name_list.h"
@@ -62,7 +63,8 @@ QList<Record> decidedBefore(const CheckEngine &engine)
             order.append(entry.name);
         else if (latest.value(entry.name).at > v.at)
             continue;
-        latest.insert(entry.name, {entry.name, entry.outcome, v.reason.split(u"; "_s).join(u'\n'), v.source, v.at, {e}});
+        latest.insert(entry.name,
+                      {entry.name, entry.outcome, v.reason.split(u"; "_s).join(u'\n'), v.source, v.at, {e}, entry.dates});
     }
     QList<Record> records;
     for (const QString &name : std::as_const(order))
@@ -99,6 +101,13 @@ int check(const Options &o, const QStringList &names, const MakeSources &makeSou
         settings.mode = *o.mode;
     if (o.noDns)
         settings.dnsFirst = false;
+    // Dates are the command's only when asked for: they cost a question each.
+    const bool wantDates = o.dates || o.freesWithin;
+    if (wantDates && settings.mode == CheckSettings::PageOnly) {
+        console.err(kProgram + u": в режиме «только страница регистратора» реестр не спрашивается: сроков не узнать"_s);
+        return kBadInput;
+    }
+    settings.askDates = wantDates;
     engine.setSettings(settings);
     const Sources sources = makeSources(clock, &sourceOwner);
     engine.setSources(sources.list);
@@ -143,8 +152,11 @@ int check(const Options &o, const QStringList &names, const MakeSources &makeSou
 
     Printer printer(console, o.format, shown);
     printer.header();
+    // A taken name's record waits for its dates when they are asked for;
+    // with --frees-within every record waits, to be chosen and put in order.
+    ReleaseRecords releases(engine, printer, o);
     for (const Record &r : std::as_const(earlier)) {
-        printer.print(r);
+        releases.give(r);
         settled(r.name, r.outcome);
     }
     const int total = int(earlier.size()) + engine.model(CheckEngine::List::Candidates)->count();
@@ -153,15 +165,19 @@ int check(const Options &o, const QStringList &names, const MakeSources &makeSou
     bool interrupted = false;
     int done = int(earlier.size());
     auto showProgress = [&] {
-        console.progress(u"Проверено %1 из %2, осталось %3. %4"_s.arg(done).arg(total).arg(std::max(0, total - done))
-                             .arg(engine.label()));
+        QString line = u"Проверено %1 из %2, осталось %3. %4"_s.arg(done).arg(total).arg(std::max(0, total - done))
+                           .arg(engine.label());
+        if (engine.datesLeft() > 0)
+            line = line.trimmed() + u" Сроки: осталось %1"_s.arg(engine.datesLeft());
+        console.progress(line);
     };
     QObject::connect(&engine, &CheckEngine::nameSettled, &loop,
                      [&](const QString &name, std::optional<Outcome> outcome, const QString &text,
                          const QList<VerdictRules::Evidence> &evidence) {
                          const qint64 at = evidence.isEmpty() ? QDateTime::currentMSecsSinceEpoch()
                                                               : evidence.constLast().at;
-                         printer.print({name, outcome, text, VerdictRules::deciders(evidence), at, evidence});
+                         releases.give({name, outcome, text, VerdictRules::deciders(evidence), at, evidence,
+                                        engine.datesOf(name)});
                          if (!final.contains(name))
                              ++done;
                          settled(name, outcome);
@@ -172,7 +188,21 @@ int check(const Options &o, const QStringList &names, const MakeSources &makeSou
         if (console.progressShown())
             console.err(text);
     });
-    QObject::connect(&engine, &CheckEngine::runFinished, &loop, [&] { loop.quit(); }, Qt::QueuedConnection);
+    // The run's end, and then the end of the questions about dates.
+    bool runOver = false;
+    QObject::connect(&engine, &CheckEngine::runFinished, &loop, [&] {
+        runOver = true;
+        if (!wantDates || engine.datesLeft() == 0)
+            loop.quit();
+    }, Qt::QueuedConnection);
+    QObject::connect(&engine, &CheckEngine::datesKnown, &loop, [&](const QString &name, const NameDates &dates) {
+        releases.datesIn(name, dates);
+    });
+    QObject::connect(&engine, &CheckEngine::datesLeftChanged, &loop, [&](int left) {
+        showProgress();
+        if (runOver && left == 0)
+            loop.quit();
+    });
 
     QSocketNotifier stop(Signals::descriptor(), QSocketNotifier::Read);
     QObject::connect(&stop, &QSocketNotifier::activated, &loop, [&] {
@@ -210,13 +240,17 @@ int check(const Options &o, const QStringList &names, const MakeSources &makeSou
                 when(other->started),
                 other->origin == QString::fromUtf16(RunJournal::kCommand) ? kProgram + u" --resume"_s
                                                                           : u"в окне программы"_s));
-        if (engine.running() && !Signals::requested())
+        if ((engine.running() || (wantDates && engine.datesLeft() > 0)) && !Signals::requested())
             loop.exec();
         interrupted = interrupted || Signals::requested();
     }
     // A run taken up with nothing left to check ends here.
     if (o.resume && engine.model(CheckEngine::List::Candidates)->count() == 0 && journal)
         journal->finish();
+    // What is known of the dates still out (Ctrl+C), and the names chosen by
+    // date: names decided before a stop, so printed after it too.
+    console.lastWords();
+    releases.finish();
     engine.setJournal(nullptr);
     console.endProgress();
     int free = 0, taken = 0, failed = 0, undecided = 0;
@@ -225,7 +259,8 @@ int check(const Options &o, const QStringList &names, const MakeSources &makeSou
         (!outcome ? undecided : *outcome == Outcome::Free ? free : *outcome == Outcome::Taken ? taken : failed) += 1;
     }
     const int left = engine.model(CheckEngine::List::Candidates)->count();
-    if (interrupted) {
+    // Stopped while only dates were still coming: the verdicts are all in.
+    if (interrupted && !runOver) {
         // The run stays open in the journal: nothing is finished, so it can be taken up.
         g_stopped = true;
         console.err(journal && journal->hasOpenRun()

@@ -48,7 +48,7 @@ bool Console::outputClosed()
 
 void Console::out(const QString &text)
 {
-    if (m_outClosed || Signals::requested())
+    if (m_outClosed || (Signals::requested() && !m_lastWords))
         return;
     hide();
     if (!write(STDOUT_FILENO, text) && errno == EPIPE) {

@@ -21,7 +21,10 @@ public:
     bool outputClosed();
 
     // Lines for standard output, already made harmless by their writer.
+    // After Ctrl+C nothing more goes out, but for what is printed last of
+    // names already decided (see lastWords).
     void out(const QString &text);
+    void lastWords() { m_lastWords = true; }
     // A message for standard error, on a line of its own.
     void err(const QString &text);
     void progress(const QString &text);
@@ -35,6 +38,7 @@ private:
     bool m_progress;
     bool m_shown = false;
     bool m_outClosed = false;
+    bool m_lastWords = false;
     QString m_line;
 };
 

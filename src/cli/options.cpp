@@ -73,8 +73,18 @@ Options parse(const QStringList &arguments)
                 o.mode = CheckSettings::PageOnly;
             else
                 throw BadInput{u"неизвестный режим «%1»: есть registry, page и both"_s.arg(mode)};
+        } else if (arg == u"--frees-within"_s) {
+            bool ok = false;
+            const int days = takeValue().toInt(&ok);
+            if (!ok || days < 0 || days > kMostDays)
+                throw BadInput{u"«--frees-within» ждёт число дней от 0 до %1"_s.arg(kMostDays)};
+            o.freesWithin = days;
         } else if (value) {
             throw BadInput{u"параметр «%1» не принимает значения"_s.arg(arg)};
+        } else if (arg == u"--dates"_s) {
+            o.dates = true;
+        } else if (arg == u"--include-renewable"_s) {
+            o.includeRenewable = true;
         } else if (arg == u"--csv"_s) {
             setFormat(Format::Csv);
         } else if (arg == u"--json"_s) {
@@ -91,6 +101,10 @@ Options parse(const QStringList &arguments)
             throw BadInput{u"неизвестный параметр «%1» (все параметры: %2 --help)"_s.arg(arg, kProgram)};
         }
     }
+    if (o.includeRenewable && !o.freesWithin)
+        throw BadInput{u"«--include-renewable» даётся вместе с «--frees-within»"_s};
+    if ((o.dates || o.freesWithin) && o.mode == CheckSettings::PageOnly)
+        throw BadInput{u"в режиме page реестр не спрашивается: сроков занятых имён не узнать"_s};
     return o;
 }
 
@@ -131,6 +145,14 @@ QString usage()
   -l, --length N        наибольшая длина слова с ключевым словом (методы с базой)
       --mode РЕЖИМ      registry, page или both (по умолчанию — из настроек)
       --no-dns          не спрашивать DNS перед реестрами
+      --dates           узнать у реестров сроки занятых имён: оплачено до,
+                        освобождается, состояние
+      --frees-within ДНИ
+                        только имена, которые освобождаются в ближайшие ДНИ
+                        дней (уже на удалении), по дате
+      --include-renewable
+                        с --frees-within: и те, что освободятся, если их
+                        не продлят
       --csv             вывод в CSV (UTF-8, «;» между полями)
       --json            вывод в JSON, одна запись на строку
       --resume          продолжить прерванный подбор

@@ -30,6 +30,12 @@ struct Options
     bool listOnly = false;
     bool help = false;
     bool listZones = false;
+    // Taken names' dates: asked of their registries, printed with each record;
+    // only names on their way out within that many days, by date; and those
+    // that free only if not renewed.
+    bool dates = false;
+    std::optional<int> freesWithin;
+    bool includeRenewable = false;
 };
 
 // Input the command can't work with; the message names the problem.
@@ -39,6 +45,7 @@ struct BadInput
 };
 
 inline const QString kProgram = QStringLiteral("tarvelin-check");
+inline constexpr int kMostDays = 3650; // --frees-within takes at most ten years
 
 // Throws BadInput.
 Options parse(const QStringList &arguments);

@@ -61,6 +61,30 @@ QString jsonSafe(const QString &json)
     return out;
 }
 
+// A taken name's dates as ISO dates; the release date says whether it is
+// an estimate and whether it holds only if the name is not renewed.
+void putDates(QJsonObject &record, const NameDates &dates, const QDate &today)
+{
+    auto put = [&record](const QString &key, const QDate &date) {
+        if (date.isValid())
+            record.insert(key, date.toString(Qt::ISODate));
+    };
+    put(u"registered"_s, dates.created);
+    put(u"paid_till"_s, dates.paidTill);
+    const NameDates::Release r = dates.release(today);
+    put(u"frees"_s, r.date);
+    if (r.date.isValid()) {
+        record.insert(u"frees_estimate"_s, r.estimate);
+        record.insert(u"frees_if_not_renewed"_s, r.kind == NameDates::Kind::Renewable);
+    }
+    if (!dates.states.isEmpty()) {
+        record.insert(u"state"_s, dates.stateWords());
+        record.insert(u"states"_s, QJsonArray::fromStringList(dates.states));
+    }
+    if (!dates.registrar.isEmpty())
+        record.insert(u"registrar"_s, dates.registrar);
+}
+
 } // namespace
 
 QString statusWord(const std::optional<Outcome> &outcome)
@@ -89,18 +113,26 @@ void Printer::print(const Record &r)
 {
     QString flat = r.text;
     flat.replace(u'\n', u"; "_s);
+    const QDate today = QDate::currentDate();
     switch (m_format) {
     case Format::Table: {
         const QStringList lines = r.text.split(u'\n', Qt::SkipEmptyParts);
+        QString said = lines.isEmpty() ? QString() : lines.constLast();
+        // What the registry said of a taken name's release, after the answer.
+        const QString release = r.dates.releaseWords(today);
+        const QString about = release.isEmpty() ? r.dates.stateWords() : release;
+        if (!about.isEmpty())
+            said += u" — "_s + about;
         m_console.out(u"%1  %2  %3\n"_s.arg(SafeText::escaped(r.name), -m_width)
                           .arg(statusWord(r.outcome), -9)
-                          .arg(SafeText::escaped(lines.isEmpty() ? QString() : lines.constLast())));
+                          .arg(SafeText::escaped(said)));
         break;
     }
     case Format::Csv: {
         ListFiles::ResultRow row{r.name, statusWord(r.outcome), Rating::rate(r.name).rating, {}, r.sources, flat};
         if (r.at > 0)
             row.checkedAt = QDateTime::fromMSecsSinceEpoch(r.at).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        ListFiles::putDates(row, r.dates, today);
         m_console.out(ListFiles::csvRow(row));
         break;
     }
@@ -118,6 +150,7 @@ void Printer::print(const Record &r)
                            {u"evidence"_s, evidence}};
         if (r.at > 0)
             record.insert(u"time"_s, isoTime(r.at));
+        putDates(record, r.dates, today);
         m_console.out(jsonSafe(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact))) + u'\n');
         break;
     }

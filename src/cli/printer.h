@@ -22,6 +22,7 @@ struct Record
     QString sources;
     qint64 at = 0;
     QList<VerdictRules::Evidence> evidence;
+    NameDates dates = {}; // a taken name's, where its registry gave them
 };
 
 QString statusWord(const std::optional<Classification::Outcome> &outcome);

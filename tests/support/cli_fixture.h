@@ -60,6 +60,9 @@ protected:
     QList<qint64> m_rdapTimes; // when each RDAP request came
     QList<qint64> m_pageTimes; // and each page's, with its row
     QStringList m_pageRows;
+    QHash<QString, QByteArray> m_rdapObjects; // names whose RDAP domain object the test writes
+    QSet<QString> m_rdapSilent;               // names RDAP never answers about
+    quint16 m_whoisPort = 1;                  // nothing listens there unless a test starts a server
 
     QProcessEnvironment environment() const
     {
@@ -67,7 +70,7 @@ protected:
         env.insert(u"TARVELIN_TEST_FOLDER"_s, m_folder->path());
         env.insert(u"TARVELIN_TEST_PAGES"_s, QString::fromLatin1(m_pages->base()));
         env.insert(u"TARVELIN_TEST_RDAP"_s, QString::fromLatin1(m_rdap->base()));
-        env.insert(u"TARVELIN_TEST_WHOIS"_s, u"1"_s);
+        env.insert(u"TARVELIN_TEST_WHOIS"_s, QString::number(m_whoisPort));
         return env;
     }
 
@@ -136,12 +139,19 @@ protected:
             return a;
         });
         m_rdapTimes.clear();
+        m_rdapObjects.clear();
+        m_rdapSilent.clear();
+        m_whoisPort = 1;
         m_rdap = new TestHttpServer([this](const QByteArray &path) {
             const QString name = QString::fromUtf8(path.mid(path.lastIndexOf('/') + 1));
             m_rdapTimes.append(QDateTime::currentMSecsSinceEpoch());
             TestHttpServer::Answer a;
             a.contentType = "application/rdap+json";
-            if (name.startsWith(u"taken"_s) || name == u"verisign.com"_s) {
+            if (m_rdapSilent.contains(name)) {
+                a.delayMs = -1;
+            } else if (m_rdapObjects.contains(name)) {
+                a.body = m_rdapObjects.value(name);
+            } else if (name.startsWith(u"taken"_s) || name == u"verisign.com"_s) {
                 a.body = u"{\"objectClassName\":\"domain\",\"ldhName\":\"%1\",\"status\":[\"active\"]}"_s.arg(name).toUtf8();
             } else {
                 a.status = 404;
