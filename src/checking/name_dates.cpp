@@ -26,6 +26,15 @@ bool hasState(const QStringList &states, QStringView key)
     return false;
 }
 
+// A character that shows nothing or steers the text: controls, direction
+// marks, lone surrogates, private and unassigned code points.
+bool unseen(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
+           || category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse;
+}
+
 QString shown(const QDate &date)
 {
     return date.toString(u"dd.MM.yyyy"_s);
@@ -195,22 +204,23 @@ NameDates NameDates::fromText(const QString &text)
 QString NameDates::cleanText(QStringView text)
 {
     QString out;
+    out.reserve(qMin(text.size(), qsizetype(kMaxText)));
     bool blank = false;
     for (QChar c : text) {
-        const QChar::Category category = c.category();
-        const bool unseen = category == QChar::Other_Control || category == QChar::Other_Format
-                            || category == QChar::Other_Surrogate || category == QChar::Other_NotAssigned
-                            || category == QChar::Other_PrivateUse;
-        if (c.isSpace() || unseen) {
+        // Printable ASCII, most of any reply, is kept without asking its category.
+        const bool ascii = c.unicode() > u' ' && c.unicode() < 0x7f;
+        if (!ascii && (c.isSpace() || unseen(c))) {
             blank = !out.isEmpty();
             continue;
         }
+        // Cut before a word that would not fit with its blank, so the text
+        // never ends in one.
+        if (out.size() + (blank ? 2 : 1) > kMaxText)
+            break;
         if (blank)
             out += u' ';
         blank = false;
-        if (out.size() >= kMaxText)
-            break;
         out += c;
     }
-    return out.left(kMaxText);
+    return out;
 }
