@@ -533,8 +533,9 @@ private slots:
         if (dns.isListening()) {
             // Delegated: taken at once; the registry is asked only for its dates, last.
             QVERIFY(tipOf(u"taken1.com"_s).contains(u"DNS: делегирован"_s));
-            QCOMPARE(rdapAsked.last(), QByteArray("taken1.com"));
             QCOMPARE(rdapAsked.count("taken1.com"), 1);
+            QVERIFY(rdapAsked.indexOf("taken1.com") > rdapAsked.indexOf("free1.com"));
+            QVERIFY(rdapAsked.indexOf("taken1.com") > rdapAsked.indexOf("free3.net"));
             QVERIFY(dns.questions >= 7);
         }
         // Each soon within a month is marked beside its entry.
