@@ -123,8 +123,20 @@ private slots:
             QCOMPARE(journal.run(), session == 0 ? journal.run() : run);
             run = journal.run();
             // One answer a session, then the program is killed (nothing closes the run).
-            QVERIFY(reg->answer({session == 1 ? Kind::Taken : Kind::Free, u"s%1"_s.arg(session)}));
+            Answer said{session == 1 ? Kind::Taken : Kind::Free, u"s%1"_s.arg(session)};
+            if (session == 1) {
+                said.dates.states = {u"redemption period"_s};
+                said.dates.deletion = QDate::currentDate().addDays(9);
+                said.dates.registrar = u"REG-1"_s;
+            }
+            QVERIFY(reg->answer(said));
             if (session == 2) {
+                // A taken name's dates come back with the run, for its tooltip, its mark and the CSV.
+                QCOMPARE(engine.datesOf(u"t1.ru"_s).registrar, u"REG-1"_s);
+                QVERIFY(engine.model(List::Taken)->index(0).data(Qt::ToolTipRole).toString().startsWith(
+                    u"освобождается "_s));
+                QVERIFY(engine.model(List::Taken)->index(0).data(NameListModel::SoonRole).toBool());
+                QCOMPARE(engine.takenDates().value(u"t1.ru"_s).deletion, QDate::currentDate().addDays(9));
                 QCOMPARE(engine.names(List::Free), (QStringList{u"a.ru"_s, u"b.ru"_s}));
                 QCOMPARE(engine.names(List::Taken), QStringList{u"t1.ru"_s});
                 // Each entry knows its run, and what it said of it.

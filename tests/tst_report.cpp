@@ -260,6 +260,57 @@ private slots:
         QVERIFY(ReportPage::build(in, none).contains("<a href=\"\r\nfree.com\">"));
     }
 
+    void namesFreeingSoonGetRowsOfTheirOwn()
+    {
+        RegistrarTable table({{u"https://who/?q="_s, u"https://reg/?d="_s, u"&Next=1"_s, u"t"_s, u"f"_s}});
+        table.selectRow(0);
+        ReportPage::Input in;
+        in.head = "HEAD";
+        in.tail = "TAIL";
+        in.taken = {u"a.ru"_s, u"b.ru"_s, u"c.com"_s, u"d.com"_s};
+        in.free = {u"free.com"_s};
+        in.freeOnly = false;
+        in.today = QDate(2026, 12, 13);
+        const QByteArray plain = ReportPage::build(in, table);
+
+        // Dates that free nothing within 60 days leave the page as it was.
+        NameDates renewable;
+        renewable.paidTill = QDate(2027, 1, 1);
+        renewable.freeDate = QDate(2027, 1, 20); // only if not renewed
+        renewable.paidTillFrees = true;
+        NameDates late;
+        late.states = {u"redemption period"_s};
+        late.deletion = QDate(2027, 2, 21); // 70 days on
+        in.dates = {{u"b.ru"_s, renewable}, {u"d.com"_s, late}};
+        QCOMPARE(ReportPage::build(in, table), plain);
+
+        // On their way out within 60 days: by date, after the free rows.
+        NameDates ru;
+        ru.paidTill = QDate(2026, 12, 1);
+        ru.freeDate = QDate(2027, 1, 31);
+        ru.paidTillFrees = true;
+        NameDates estimate;
+        estimate.states = {u"pending delete"_s, u"<b>odd</b>"_s};
+        estimate.stateSince = QDate(2026, 12, 12);
+        in.dates.insert(u"a.ru"_s, ru);
+        in.dates.insert(u"c.com"_s, estimate);
+        const QString page = Cp1251::decode(ReportPage::build(in, table));
+        const qsizetype section = page.indexOf(u"Скоро освободятся"_s);
+        QVERIFY(section > page.indexOf(u"free.com"_s));
+        QVERIFY(page.indexOf(u"TAIL"_s) > section);
+        const QString rows = page.mid(section);
+        QVERIFY(rows.indexOf(u"c.com"_s) < rows.indexOf(u"a.ru"_s));
+        QVERIFY(!rows.contains(u"b.ru"_s) && !rows.contains(u"d.com"_s));
+        QVERIFY(rows.contains(u"примерно 17.12.2026"_s));
+        QVERIFY(rows.contains(u">4 дн.<"_s));
+        QVERIFY(rows.contains(u"31.01.2027"_s));
+        QVERIFY(rows.contains(u">49 дн.<"_s));
+        QVERIFY(rows.contains(u"ожидает удаления, &lt;b&gt;odd&lt;/b&gt;"_s));
+        // Everything before the section is the page without it.
+        const qsizetype heading = page.lastIndexOf(u"<tr>"_s, section);
+        QCOMPARE(page.left(heading), Cp1251::decode(plain).chopped(4)); // without its tail
+    }
+
     void hostileNamesAreEscaped()
     {
         RegistrarTable table(RegistrarTable::builtInRows());
