@@ -108,12 +108,52 @@ int main(int argc, char *argv[])
     shoot(u"selection-zones"_s);
     selection->otherZones->clear();
 
+    // Taken names' dates: a clock beside one freeing within a month, the
+    // list in release order, and the names freeing soon in the report.
     selection->Check1->setChecked(false);
-    selection->zanat->setNames({u"shop.ru"_s, u"bestshop.com"_s, u"my-shop.net"_s});
+    selection->zanat->setNames({u"shop.ru"_s, u"bestshop.com"_s, u"my-shop.net"_s, u"shop-best.ru"_s});
     selection->svobod->setNames({u"shopbest.net"_s, u"shop24.ru"_s, u"bestshop.info"_s});
+    const QDate today = QDate::currentDate();
+    NameDates renewable;
+    renewable.created = QDate(2004, 3, 2);
+    renewable.paidTill = today.addDays(80);
+    renewable.freeDate = today.addDays(111);
+    renewable.paidTillFrees = true;
+    renewable.states = {u"REGISTERED"_s, u"DELEGATED"_s};
+    renewable.registrar = u"REGRU-RU"_s;
+    NameDates leaving = renewable;
+    leaving.paidTill = today.addDays(-9);
+    leaving.freeDate = today.addDays(21);
+    leaving.states = {u"REGISTERED"_s, u"NOT DELEGATED"_s};
+    NameDates pending;
+    pending.states = {u"pending delete"_s};
+    pending.stateSince = today.addDays(-2);
+    selection->checkRun()->keepDates(u"shop.ru"_s, renewable);
+    selection->checkRun()->keepDates(u"shop-best.ru"_s, leaving);
+    selection->checkRun()->keepDates(u"my-shop.net"_s, pending);
+    const QPoint onTaken = selection->zanat->visualRect(selection->zanat->model()->index(0, 0)).center();
+    QContextMenuEvent takenClick(QContextMenuEvent::Mouse, onTaken, selection->zanat->viewport()->mapToGlobal(onTaken));
+    QCoreApplication::sendEvent(selection->zanat->viewport(), &takenClick);
+    shoot(u"selection-taken-menu"_s);
+    if (QMenu *menu = selection->zanat->openMenu()) {
+        for (QAction *action : menu->actions())
+            if (action->objectName() == u"byRelease"_s)
+                action->trigger();
+        menu->close();
+    }
+    shoot(u"selection-taken-dates"_s);
+    if (auto *order = selection->findChild<QWidget *>(u"releaseList"_s))
+        order->close();
     selection->makeReport();
     QTest::qWait(2500);
     shoot(u"report"_s);
+    // Its end: the names that free soon, after the free ones.
+    if (auto *page = window.openReportViewer()->findChild<QWidget *>(u"wb"_s)) {
+        QWidget *keys = page->focusProxy() ? page->focusProxy() : page;
+        QTest::mouseClick(keys, Qt::LeftButton, {}, QPoint(page->width() - 40, page->height() / 2));
+        QTest::keyClick(keys, Qt::Key_End);
+    }
+    shoot(u"report-soon"_s);
 
     // A long report, then where its first group of rows meets the next.
     QStringList many;

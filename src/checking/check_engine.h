@@ -114,6 +114,9 @@ public:
 
     static QString pagesGoneNotice() { return RunStatus::pagesGoneNotice(); }
 
+    // A taken name's dates, as its registry gave them: kept for its tooltip,
+    // its mark, the report and the CSV.
+    void keepDates(const QString &name, const NameDates &dates);
     // A taken name's dates, as its registry gave them (empty: none known).
     NameDates datesOf(const QString &name) const { return m_dates.value(name.toLower()); }
     // The dates of every entry of the taken list, from this session and the journal.
@@ -192,7 +195,6 @@ private:
     };
     void askDates(const Track &track, const QString &name);
     void datesAnswered(CheckSource *source, const DateQuestion &question, const Answer &answer);
-    void keepDates(const QString &name, const NameDates &dates);
     QList<DateQuestion> takeDateQuestions();
     void askAgain(const QList<DateQuestion> &questions);
 

@@ -46,7 +46,7 @@ ReleaseList::ReleaseList(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_table);
-    resize(620, 360);
+    resize(760, 360);
 }
 
 void ReleaseList::show(const QStringList &names, const QHash<QString, NameDates> &dates)
@@ -63,10 +63,18 @@ void ReleaseList::show(const QStringList &names, const QHash<QString, NameDates>
     for (int i = 0; i < names.size(); ++i) {
         const NameDates d = dates.value(names.at(i));
         const NameDates::Release r = d.release(today);
-        QString when = d.releaseWords(today);
-        QString days;
-        if (r.date.isValid())
-            days = QString::number(today.daysTo(r.date));
+        // The column says "frees": its cells say when, and how sure that is.
+        QString when, days;
+        if (r.date.isValid()) {
+            when = r.date.toString(u"dd.MM.yyyy"_s);
+            if (r.estimate)
+                when = u"примерно "_s + when;
+            else if (r.kind == NameDates::Kind::Renewable)
+                when += u", если не продлят"_s;
+            days = QString::number(std::max<qint64>(0, today.daysTo(r.date)));
+        } else if (r.kind == NameDates::Kind::Leaving) {
+            when = u"дата неизвестна"_s;
+        }
         rows.append({d.releaseKey(today), i, {names.at(i), when, days, d.stateWords()}});
     }
     // The list's own order among names that free on the same day.
@@ -77,8 +85,8 @@ void ReleaseList::show(const QStringList &names, const QHash<QString, NameDates>
         items.append(new QTreeWidgetItem(row.cells));
     m_table->clear();
     m_table->addTopLevelItems(items);
-    m_table->resizeColumnToContents(0);
-    m_table->resizeColumnToContents(1);
+    for (int column = 0; column < 3; ++column)
+        m_table->resizeColumnToContents(column);
     QWidget::show();
     raise();
 }
