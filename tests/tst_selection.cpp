@@ -10,7 +10,9 @@
 #include "support/focus.h"
 #include "support/fake_notices.h"
 #include "support/program_folder.h"
+#include "checking/check_engine.h"
 #include "checking/check_settings.h"
+#include "common/name_list_model.h"
 #include "ui/zone_field.h"
 
 #include <QAction>
@@ -27,6 +29,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -387,6 +390,46 @@ private slots:
         view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select);
         view->copySelected();
         QCOMPARE(clipboard->text(), u"a.ru\nb.ru\nc.ru"_s);
+    }
+
+    void theTakenListInReleaseOrder()
+    {
+        // The view orders by release; the list keeps its own order.
+        w->zanat->setNames({u"plain.com"_s, u"renew.ru"_s, u"soon.com"_s, u"later.com"_s});
+        const QDate today = QDate::currentDate();
+        NameDates renew;
+        renew.paidTill = today.addDays(10);
+        renew.freeDate = today.addDays(40);
+        renew.paidTillFrees = true;
+        NameDates soon;
+        soon.states = {u"pending delete"_s};
+        soon.stateSince = today;
+        NameDates later;
+        later.states = {u"redemption period"_s};
+        later.deletion = today.addDays(45);
+        w->checkRun()->keepDates(u"renew.ru"_s, renew);
+        w->checkRun()->keepDates(u"soon.com"_s, soon);
+        w->checkRun()->keepDates(u"later.com"_s, later);
+        QMenu *menu = rightClick(w->zanat, 0);
+        QVERIFY(menu);
+        QAction *order = menu->findChild<QAction *>(u"byRelease"_s);
+        QVERIFY(order);
+        order->trigger();
+        auto *view = w->findChild<QTreeWidget *>(u"releaseTable"_s);
+        QVERIFY(view);
+        QStringList names, when;
+        for (int i = 0; i < view->topLevelItemCount(); ++i) {
+            names.append(view->topLevelItem(i)->text(0));
+            when.append(view->topLevelItem(i)->text(1));
+        }
+        QCOMPARE(names, (QStringList{u"soon.com"_s, u"later.com"_s, u"renew.ru"_s, u"plain.com"_s}));
+        QCOMPARE(when.at(0), u"примерно "_s + today.addDays(5).toString(u"dd.MM.yyyy"_s));
+        QCOMPARE(when.at(2), today.addDays(40).toString(u"dd.MM.yyyy"_s) + u", если не продлят"_s);
+        QCOMPARE(w->zanat->names(), (QStringList{u"plain.com"_s, u"renew.ru"_s, u"soon.com"_s, u"later.com"_s}));
+        // Only the name freeing within a month is marked, and its tooltip says when.
+        QVERIFY(w->zanat->model()->index(2, 0).data(NameListModel::SoonRole).toBool());
+        QVERIFY(!w->zanat->model()->index(3, 0).data(NameListModel::SoonRole).toBool());
+        QVERIFY(w->zanat->model()->index(1, 0).data(Qt::ToolTipRole).toString().startsWith(u"может освободиться "_s));
     }
 
     void resultListsOfferTheReportsAddresses_data()

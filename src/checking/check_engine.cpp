@@ -44,6 +44,9 @@ CheckEngine::CheckEngine(Clock &clock, QObject *parent)
 
 CheckEngine::~CheckEngine()
 {
+    // Questions about dates end with the engine, unannounced: whoever
+    // listens may be going too.
+    m_notes.clear();
     abortAll();
 }
 
@@ -162,6 +165,8 @@ void CheckEngine::endOfRun()
     if (m_journal)
         m_journal->finish();
     m_status.stopped();
+    if (!m_notes.isEmpty())
+        emit datesLeftChanged(datesLeft());
     // Told before the report takes the screen, while it is still known
     // whether the user was looking.
     emit runFinished(m_runFree, m_runTaken, m_runFailed);
