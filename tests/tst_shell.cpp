@@ -100,7 +100,10 @@ private slots:
                 QVERIFY(!reference.isNull());
                 const QImage shown = Artwork::moduleFace(module, hovered).toImage();
                 QCOMPARE(shown.size(), Artwork::kFaceSize);
-                QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), reference.convertToFormat(QImage::Format_ARGB32));
+                // A pixmap holds its pixels premultiplied; compared that way,
+                // so that no machine's rounding back to straight alpha counts.
+                QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                         reference.convertToFormat(QImage::Format_ARGB32_Premultiplied));
             }
         }
     }
