@@ -105,6 +105,20 @@ private slots:
         model.reset({u"b.ru"_s});
         QCOMPARE(tipOf(0), QString());
     }
+
+    void aTipThatLooksLikeMarkupIsShownAsWritten()
+    {
+        // A registrar or state from a reply, or a page's words, must not be
+        // drawn as markup in the tooltip: every character shows as it came.
+        NameListModel model;
+        model.reset({u"a.ru"_s, u"b.ru"_s});
+        model.setRelease(u"a.ru"_s, u"регистратор: <b>R</b>"_s, u"3"_s, false);
+        model.setTip(u"b.ru"_s, u"реестр: занято"_s);
+        const QString marked = model.data(model.index(0), Qt::ToolTipRole).toString();
+        QVERIFY(marked.contains(u"&lt;b&gt;R&lt;/b&gt;"_s));
+        QVERIFY(!marked.contains(u"<b>"_s));
+        QCOMPARE(model.data(model.index(1), Qt::ToolTipRole).toString(), u"реестр: занято"_s);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNameList)

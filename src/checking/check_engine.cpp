@@ -99,7 +99,6 @@ void CheckEngine::start()
             source->setPace(m_run.paces.value(source->info().id, source->info().defaultPerSecond));
     }
     pacePages();
-    askAgain(carried);
 
     m_status.started(n);
     if (m_run.mode == CheckSettings::PageAndRegistry)
@@ -124,9 +123,14 @@ void CheckEngine::start()
 
     for (NameListModel::Id id : std::as_const(ids)) {
         if (!m_inRun)
-            return;
+            break;
         advance(id);
     }
+    // Questions about earlier names' dates, behind this run's own.
+    if (m_inRun)
+        askAgain(carried, true);
+    else if (!carried.isEmpty())
+        emit datesLeftChanged(datesLeft());
     if (m_inRun && m_run.mode == CheckSettings::RegistryOnly)
         updateLabel();
 }
@@ -157,10 +161,16 @@ void CheckEngine::endOfRun()
 {
     m_inRun = false;
     // Questions about taken names' dates go on after the run; nothing else does.
-    if (m_notes.isEmpty())
+    if (m_notes.isEmpty()) {
         abortAll();
-    else
+    } else {
         m_asked.clear();
+        for (CheckSource *source : std::as_const(m_sources))
+            if (source->role() == Role::Registry)
+                source->abortAllButLater();
+            else
+                source->abortAll();
+    }
     m_clock.stop();
     if (m_journal)
         m_journal->finish();

@@ -196,7 +196,8 @@ private:
     void askDates(const Track &track, const QString &name);
     void datesAnswered(CheckSource *source, const DateQuestion &question, const Answer &answer);
     QList<DateQuestion> takeDateQuestions();
-    void askAgain(const QList<DateQuestion> &questions);
+    // Asks about dates; `carried` from an earlier run, they go only while the user wants dates.
+    void askAgain(const QList<DateQuestion> &questions, bool carried = false);
 
     RunJournal::State state() const;
     QList<qint64> referencedRuns() const;

@@ -87,6 +87,24 @@ void CheckSource::abortAll()
     }
 }
 
+void CheckSource::abortAllButLater()
+{
+    QList<quint64> tokens;
+    for (auto it = m_underWay.begin(); it != m_underWay.end();) {
+        if (it->id != 0 && !it->later) {
+            tokens.append(it.key());
+            it = m_underWay.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (quint64 token : tokens)
+        cancel(token);
+    for (Proof &proof : m_proofs)
+        proof.queue.clear();
+    pump();
+}
+
 bool CheckSource::ask(quint64 id, const QString &aceName, bool later)
 {
     if (!inServiceFor(aceName))

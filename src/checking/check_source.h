@@ -98,6 +98,9 @@ public:
     // Drops every question queued or under way, and every answer held; none
     // of them answers.
     void abortAll();
+    // Drops every question but the later ones: a run is over, and only
+    // what decides nothing goes on.
+    void abortAllButLater();
     // Queues a question about a name (in ASCII); `later` ones wait behind
     // every other. False when the source is out of service for that name.
     bool ask(quint64 id, const QString &aceName, bool later = false);

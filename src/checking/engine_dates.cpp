@@ -28,10 +28,15 @@ void CheckEngine::askDates(const Track &track, const QString &name)
     askAgain({{name, track.ace, m_journal && m_journal->hasOpenRun() ? m_journal->run() : 0, delegated}});
 }
 
-void CheckEngine::askAgain(const QList<DateQuestion> &questions)
+void CheckEngine::askAgain(const QList<DateQuestion> &questions, bool carried)
 {
-    if (m_run.mode == CheckSettings::PageOnly || questions.isEmpty())
+    if (questions.isEmpty())
         return;
+    // Carried into a run that asks no registry, or no longer wants the dates: dropped.
+    if (m_run.mode == CheckSettings::PageOnly || (carried && !m_run.askDates)) {
+        emit datesLeftChanged(datesLeft());
+        return;
+    }
     for (const DateQuestion &q : questions) {
         CheckSource *registry = pick(VerdictRules::Step::Registry, q.ace);
         if (!registry)

@@ -97,9 +97,9 @@ QString NameDates::releaseKey(const QDate &today) const
 {
     const Release r = release(today);
     if (r.kind == Kind::Leaving)
-        return r.date.isValid() ? u"0"_s + r.date.toString(Qt::ISODate) : u"2"_s;
+        return r.date.isValid() ? u"0"_s + r.date.toString(Qt::ISODate) : u"1"_s;
     if (r.kind == Kind::Renewable)
-        return u"1"_s + r.date.toString(Qt::ISODate);
+        return u"2"_s + r.date.toString(Qt::ISODate);
     return u"3"_s;
 }
 

@@ -52,8 +52,8 @@ struct NameDates
     QString releaseWords(const QDate &today) const;
     // The states in words ("в периоде выкупа, ожидает удаления"), joined.
     QString stateWords() const;
-    // Orders names by release: on their way out by date, then those that
-    // free if not renewed by date, then the rest.
+    // Orders names by release: on their way out by date (those with no date
+    // known after), then those that free if not renewed by date, then the rest.
     QString releaseKey(const QDate &today) const;
     // On its way out within `days` of `today` (a date passed counts).
     bool leavingWithin(const QDate &today, int days) const;

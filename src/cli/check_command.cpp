@@ -42,7 +42,7 @@ QString when(qint64 at)
 // What an interrupted run had decided before it stopped: one record a name,
 // its latest verdict, with the evidence of the run that filed it. Names it
 // is to check again are left to the run.
-QList<Record> decidedBefore(const CheckEngine &engine)
+QList<Record> decidedBefore(const CheckEngine &engine, bool withDates)
 {
     const QStringList candidates = engine.names(CheckEngine::List::Candidates);
     const QSet<QString> again(candidates.begin(), candidates.end());
@@ -64,7 +64,8 @@ QList<Record> decidedBefore(const CheckEngine &engine)
         else if (latest.value(entry.name).at > v.at)
             continue;
         latest.insert(entry.name,
-                      {entry.name, entry.outcome, v.reason.split(u"; "_s).join(u'\n'), v.source, v.at, {e}, entry.dates});
+                      {entry.name, entry.outcome, v.reason.split(u"; "_s).join(u'\n'), v.source, v.at, {e},
+                       withDates ? entry.dates : NameDates()});
     }
     QList<Record> records;
     for (const QString &name : std::as_const(order))
@@ -142,7 +143,7 @@ int check(const Options &o, const QStringList &names, const MakeSources &makeSou
         if (*leftOut > 0)
             console.err(u"Списки вмещают не больше %1 имён: %2 прерванного подбора не восстановлено."_s.arg(
                 NameList::kMaxEntries).arg(Words::count(*leftOut, u"имя"_s, u"имени"_s, u"имён"_s)));
-        earlier = decidedBefore(engine);
+        earlier = decidedBefore(engine, wantDates);
         shown = engine.names(CheckEngine::List::Candidates);
         for (const Record &r : std::as_const(earlier))
             shown.append(r.name);

@@ -1,6 +1,7 @@
 #include "common/name_list_model.h"
 
 #include <QMultiHash>
+#include <QTextDocument>
 #include <QSet>
 
 int NameListModel::rowCount(const QModelIndex &parent) const
@@ -24,7 +25,11 @@ QVariant NameListModel::data(const QModelIndex &index, int role) const
         const QString tip = note->later.isEmpty() ? note->tip
                             : note->tip.isEmpty() ? note->later
                                                   : note->later + u'\n' + note->tip;
-        return tip.isEmpty() ? QVariant() : QVariant(tip);
+        if (tip.isEmpty())
+            return {};
+        // A tooltip that looks like markup is shown as markup: text from a
+        // reply or a page goes as it was written, every character shown.
+        return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal) : tip;
     }
     case SoonRole: return note->soon;
     case ReleaseKeyRole: return note->releaseKey;

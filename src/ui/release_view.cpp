@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -49,7 +50,7 @@ ReleaseList::ReleaseList(QWidget *parent)
     resize(760, 360);
 }
 
-void ReleaseList::show(const QStringList &names, const QHash<QString, NameDates> &dates)
+void ReleaseList::fill(const QStringList &names, const QHash<QString, NameDates> &dates)
 {
     const QDate today = QDate::currentDate();
     struct Row
@@ -83,10 +84,17 @@ void ReleaseList::show(const QStringList &names, const QHash<QString, NameDates>
     items.reserve(rows.size());
     for (const Row &row : std::as_const(rows))
         items.append(new QTreeWidgetItem(row.cells));
+    const QString selected = m_table->currentItem() ? m_table->currentItem()->text(0) : QString();
+    const int scrolled = m_table->verticalScrollBar()->value();
     m_table->clear();
     m_table->addTopLevelItems(items);
     for (int column = 0; column < 3; ++column)
         m_table->resizeColumnToContents(column);
-    QWidget::show();
-    raise();
+    if (!selected.isEmpty())
+        for (QTreeWidgetItem *item : std::as_const(items))
+            if (item->text(0) == selected) {
+                m_table->setCurrentItem(item);
+                break;
+            }
+    m_table->verticalScrollBar()->setValue(scrolled);
 }

@@ -27,8 +27,10 @@ class ReleaseList final : public QWidget
     Q_OBJECT
 public:
     explicit ReleaseList(QWidget *parent = nullptr);
-    // The taken list's names in its order, and what is known of their dates.
-    void show(const QStringList &names, const QHash<QString, NameDates> &dates);
+    // The taken list's names in its order, and what is known of their dates:
+    // filled anew where the user was in it (the name selected, the place
+    // scrolled to), without coming to the front.
+    void fill(const QStringList &names, const QHash<QString, NameDates> &dates);
 
     QTreeWidget *table() const { return m_table; }
 

@@ -189,7 +189,7 @@ void SelectionWindow::buildCheckRun()
     refresh->setInterval(300);
     connect(refresh, &QTimer::timeout, this, [this] {
         if (m_releaseList && m_releaseList->isVisible())
-            showReleaseOrder();
+            m_releaseList->fill(zanat->names(), m_run->takenDates());
     });
     connect(m_run, &CheckEngine::datesKnown, refresh, qOverload<>(&QTimer::start));
 }
@@ -198,7 +198,9 @@ void SelectionWindow::showReleaseOrder()
 {
     if (!m_releaseList)
         m_releaseList = new ReleaseList(this);
-    m_releaseList->show(zanat->names(), m_run->takenDates());
+    m_releaseList->fill(zanat->names(), m_run->takenDates());
+    m_releaseList->show();
+    m_releaseList->raise();
 }
 
 void SelectionWindow::offerAddresses(QMenu *menu, const QString &name, bool free) const
