@@ -1060,10 +1060,20 @@ private slots:
         QCOMPARE(engine->datesLeft(), askDates ? 1 : 0);
         if (!askDates)
             return;
+        // The next run, over at once (the DNS settles its one name), still
+        // has the question about t1 asked after it.
+        setCandidates({u"t2.ru"_s});
+        engine->press();
+        QVERIFY(!engine->running());
+        QCOMPARE(engine->datesLeft(), 2);
+        QCOMPARE(reg->asked.last(), u"t2.ru"_s); // its own first
+        QVERIFY(reg->answer(answer(Answer::Taken), u"t2.ru"_s));
+        QCOMPARE(reg->asked.last(), u"t1.ru"_s);
+        QCOMPARE(engine->datesLeft(), 1);
         // A registry calling the delegated name free changes nothing, and is
         // not trusted on it: the next question waits for a proof.
         QVERIFY(reg->answer(answer(Answer::Free), u"t1.ru"_s));
-        QCOMPARE(engine->names(List::Taken), QStringList{u"t1.ru"_s});
+        QCOMPARE(engine->names(List::Taken), (QStringList{u"t1.ru"_s, u"t2.ru"_s}));
         QVERIFY(engine->datesOf(u"t1.ru"_s).isEmpty());
     }
 

@@ -323,6 +323,46 @@ private slots:
         QCOMPARE(proofs(u"fake://other"_s), 2); // another address proves itself
     }
 
+    // A run over: the questions that decided something go, answered or not,
+    // held or waiting to be asked again; a question about dates goes on.
+    void aRunsEndLeavesOnlyTheDatesQuestions()
+    {
+        CheckSource::Info info = twoZones();
+        info.maxInFlight = 2;
+        FakeSource reg(Role::Registry, info, *clock, {});
+        QList<quint64> heard;
+        connect(&reg, &CheckSource::answered, this, [&heard](quint64 id) { heard.append(id); });
+        const auto rule = [](const QString &name) {
+            if (name == u"ref.com"_s)
+                return Answer{Kind::Refused, u"HTTP 403"_s};
+            return Answer{drawn(name) || name == u"held.com"_s ? Kind::Free : Kind::Taken, {}};
+        };
+        reg.begin();
+        reg.ask(1, u"ref.com"_s);
+        reg.ask(2, u"held.com"_s);
+        reg.ask(3, u"date.com"_s, true);
+        reg.ask(4, u"queued.net"_s);
+        // Answered as they come until the question about dates is out.
+        while (!reg.pending.isEmpty() && !reg.asked.contains(u"date.com"_s)) {
+            const QString name = reg.pending.first().name;
+            QVERIFY(reg.answer(rule(name), name));
+        }
+        // ref.com refused once and to be asked again, held.com's "not
+        // registered" held for a proof, queued.net under way.
+        QVERIFY(heard.isEmpty());
+        reg.abortAllButLater();
+        const qsizetype before = reg.asked.size();
+        heard.clear();
+        for (int i = 0; i < 20 && !reg.pending.isEmpty(); ++i) {
+            const QString name = reg.pending.first().name;
+            QVERIFY(reg.answer(name == u"ref.com"_s ? Answer{Kind::Taken, {}} : rule(name), name));
+            clock->advance(CheckSource::kHoldMs);
+        }
+        QCOMPARE(heard, QList<quint64>{3});
+        QCOMPARE(reg.asked.mid(before), QStringList()); // nothing asked again, no proof for nobody
+        QCOMPARE(reg.cancelled, 1); // queued.net
+    }
+
     void aDamagedOrFutureRecordNeverStalls_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -109,6 +109,7 @@ void CheckEngine::start()
             }
     m_clock.start();
     m_inRun = true;
+    m_stopped = false;
     m_unjournalled.clear();
     m_startState.reset();
     if (m_journal) {
@@ -126,11 +127,11 @@ void CheckEngine::start()
             break;
         advance(id);
     }
-    // Questions about earlier names' dates, behind this run's own.
-    if (m_inRun)
+    // Questions about earlier names' dates, behind this run's own; a run
+    // over already (every name answered at once) still has them asked after
+    // it, a run stopped drops them.
+    if (!m_stopped)
         askAgain(carried, true);
-    else if (!carried.isEmpty())
-        emit datesLeftChanged(datesLeft());
     if (m_inRun && m_run.mode == CheckSettings::RegistryOnly)
         updateLabel();
 }
@@ -149,6 +150,7 @@ void CheckEngine::abortAll()
 void CheckEngine::stop()
 {
     m_inRun = false;
+    m_stopped = true;
     abortAll();
     m_tracks.clear();
     m_clock.stop();

@@ -216,6 +216,7 @@ private:
     RunStatus m_status;
     QString m_lastMarkup;
     bool m_inRun = false;
+    bool m_stopped = false; // the run was stopped, not ended
 
     // Without a journal yet: the run as it started and its verdicts since,
     // for a journal given during the run.

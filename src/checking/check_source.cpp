@@ -5,6 +5,7 @@
 #include "checking/source_record.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <cmath>
 
@@ -89,9 +90,25 @@ void CheckSource::abortAll()
 
 void CheckSource::abortAllButLater()
 {
+    const auto deciding = [](const auto &q) { return !q.later; };
+    QSet<QString> idle; // zones left with nothing to prove themselves for
+    for (auto it = m_proofs.begin(); it != m_proofs.end(); ++it) {
+        Proof &proof = it.value();
+        proof.queue.clear();
+        std::erase_if(proof.later, deciding);
+        // The proof under way answers for the first `releases` held answers:
+        // as many as stay among them.
+        qsizetype releases = 0;
+        for (qsizetype i = 0; i < proof.releases && i < qsizetype(proof.held.size()); ++i)
+            releases += proof.held[size_t(i)].later;
+        std::erase_if(proof.held, deciding);
+        proof.releases = releases;
+        if (proof.later.empty() && proof.held.empty())
+            idle.insert(it.key());
+    }
     QList<quint64> tokens;
     for (auto it = m_underWay.begin(); it != m_underWay.end();) {
-        if (it->id != 0 && !it->later) {
+        if (it->id != 0 ? !it->later : idle.contains(it->zone)) {
             tokens.append(it.key());
             it = m_underWay.erase(it);
         } else {
@@ -100,8 +117,13 @@ void CheckSource::abortAllButLater()
     }
     for (quint64 token : tokens)
         cancel(token);
-    for (Proof &proof : m_proofs)
-        proof.queue.clear();
+    for (const QString &zone : std::as_const(idle)) {
+        Proof &proof = m_proofs[zone];
+        proof.asking = false;
+        if (proof.step == Proof::KnownTaken || proof.step == Proof::KnownFree)
+            proof.step = Proof::Unproved;
+    }
+    std::erase_if(m_ready, deciding);
     pump();
 }
 

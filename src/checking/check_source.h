@@ -166,6 +166,7 @@ private:
         QString name;
         Answer answer;
         qint64 wallAt;
+        bool later = false;
     };
     struct Proof
     {

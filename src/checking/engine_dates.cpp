@@ -33,8 +33,14 @@ void CheckEngine::askAgain(const QList<DateQuestion> &questions, bool carried)
     if (questions.isEmpty())
         return;
     // Carried into a run that asks no registry, or no longer wants the dates: dropped.
+    // Said after a run's end only when some are out: the label then holds
+    // the run's last word.
+    const auto tell = [this] {
+        if (m_inRun || !m_notes.isEmpty())
+            emit datesLeftChanged(datesLeft());
+    };
     if (m_run.mode == CheckSettings::PageOnly || (carried && !m_run.askDates)) {
-        emit datesLeftChanged(datesLeft());
+        tell();
         return;
     }
     for (const DateQuestion &q : questions) {
@@ -46,7 +52,7 @@ void CheckEngine::askAgain(const QList<DateQuestion> &questions, bool carried)
         if (!registry->ask(question, q.ace, true))
             m_notes.remove(question);
     }
-    emit datesLeftChanged(datesLeft());
+    tell();
 }
 
 QList<CheckEngine::DateQuestion> CheckEngine::takeDateQuestions()

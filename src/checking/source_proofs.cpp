@@ -146,7 +146,7 @@ void CheckSource::zoneOut(const QString &zone, Proof &proof, const QString &reas
     // What it said since it last proved itself is worth nothing now.
     std::deque<Question> left;
     for (const Held &h : proof.held)
-        left.push_back({h.id, h.name, zone, false, 0, 0});
+        left.push_back({h.id, h.name, zone, h.later, 0, 0});
     left.insert(left.end(), proof.queue.begin(), proof.queue.end());
     left.insert(left.end(), proof.later.begin(), proof.later.end());
     proof.held.clear();
@@ -163,7 +163,7 @@ void CheckSource::zoneOut(const QString &zone, Proof &proof, const QString &reas
     }
     emit zoneWentOut(zone, reason);
     for (const Question &question : left)
-        m_ready.push_back({question.id, question.name, {Answer::Unserved, reason}, 0});
+        m_ready.push_back({question.id, question.name, {Answer::Unserved, reason}, 0, question.later});
 }
 
 void CheckSource::hold(const Question &question, const Answer &answer)
@@ -171,7 +171,7 @@ void CheckSource::hold(const Question &question, const Answer &answer)
     Proof &proof = proofFor(question.zone);
     Answer given = answer;
     given.at = QDateTime::currentMSecsSinceEpoch(); // when the service said it, not when it is let go
-    proof.held.push_back({question.id, question.name, given, given.at});
+    proof.held.push_back({question.id, question.name, given, given.at, question.later});
     // Held at most twenty answers, or five minutes, before the zone proves
     // itself again; and when the source has nothing else to ask.
     if (proof.step == Proof::Passed && qsizetype(proof.held.size()) >= kHeldAnswers)
