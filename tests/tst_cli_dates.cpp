@@ -75,6 +75,8 @@ private slots:
         QTest::addColumn<QStringList>("printed"); // in order; empty: every name, in any order
         QTest::newRow("asked for") << QStringList{u"--dates"_s} << QStringList{};
         QTest::newRow("not asked for") << QStringList{} << QStringList{};
+        // The registry's verdicts bring their dates along; still not printed.
+        QTest::newRow("not asked for, the registry deciding") << QStringList{u"--mode"_s, u"registry"_s} << QStringList{};
         QTest::newRow("within 30 days") << QStringList{u"--frees-within"_s, u"30"_s} << QStringList{u"taken-soon.com"_s};
         QTest::newRow("within 60 days, by date")
             << QStringList{u"--frees-within"_s, u"60"_s} << QStringList{u"taken-soon.com"_s, u"taken-later.com"_s};
@@ -105,7 +107,7 @@ private slots:
             sorted.sort();
             QCOMPARE(records.keys(), sorted);
         }
-        const bool dates = !options.isEmpty();
+        const bool dates = options.contains(u"--dates"_s) || options.contains(u"--frees-within"_s);
         if (records.contains(u"taken-soon.com"_s)) {
             const QJsonObject soon = records.value(u"taken-soon.com"_s);
             QCOMPARE(soon.value(u"verdict"_s).toString(), u"taken"_s);

@@ -177,8 +177,9 @@ int check(const Options &o, const QStringList &names, const MakeSources &makeSou
                          const QList<VerdictRules::Evidence> &evidence) {
                          const qint64 at = evidence.isEmpty() ? QDateTime::currentMSecsSinceEpoch()
                                                               : evidence.constLast().at;
+                         // Dates printed only when asked for, wherever they came from.
                          releases.give({name, outcome, text, VerdictRules::deciders(evidence), at, evidence,
-                                        engine.datesOf(name)});
+                                        wantDates ? engine.datesOf(name) : NameDates()});
                          if (!final.contains(name))
                              ++done;
                          settled(name, outcome);

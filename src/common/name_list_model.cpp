@@ -29,7 +29,7 @@ QVariant NameListModel::data(const QModelIndex &index, int role) const
             return {};
         // A tooltip that looks like markup is shown as markup: text from a
         // reply or a page goes as it was written, every character shown.
-        return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal) : tip;
+        return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpacePre) : tip;
     }
     case SoonRole: return note->soon;
     case ReleaseKeyRole: return note->releaseKey;
