@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
     QTemporaryDir folder;
 
     // A 2 MiB page full of markup and references, its answer near the end,
-    // against a taken list of 32,766 names and a free list of 32,767.
+    // against taken and free lists of 32,766 names each.
     {
         QString page = u"<html><head><style>p { color: red }</style><script>var x = 1;</script></head><body>"_s;
         while (page.size() < 1024 * 1024 - 200)
@@ -85,7 +85,8 @@ int main(int argc, char *argv[])
                     u"&#1044;&#1086;&#1084;&#1077;&#1085; <!-- note --></div>\n"_s;
         page += u"<h1>candidate.ru</h1><p>Домен занят</p></body></html>"_s;
         const QStringList taken = names(u"taken%1.ru"_s, 32766);
-        const QStringList free = names(u"free%1.ru"_s, 32767);
+        // One place left in the free list too: a full list starts no run.
+        const QStringList free = names(u"free%1.ru"_s, 32766);
         double best = 1e9;
         for (int run = 0; run < 10; ++run) {
             FakeClock clock;
@@ -213,7 +214,8 @@ int main(int argc, char *argv[])
         std::printf("domain name rules over 32767 names: %.2f ms (limit 10 ms)\n", best);
     }
 
-    // A journal holding a run of 32,767 verdicts, read back and shown.
+    // A journal holding a run of 32,767 verdicts, half of them taken with their
+    // dates, read back and shown.
     {
         const QString path = folder.filePath(u"long.db"_s);
         const QStringList all = names(u"name%1.ru"_s, 32767);
@@ -230,6 +232,14 @@ int main(int argc, char *argv[])
                 v.row = i % 2;
                 v.status = 200;
                 v.at = 1;
+                // A taken name's dates, as a registry's answer brings them.
+                if (v.outcome == Classification::Outcome::Taken) {
+                    v.dates.created = QDate(2001, 1, 1);
+                    v.dates.paidTill = QDate(2027, 1, 1).addDays(i % 300);
+                    v.dates.freeDate = v.dates.paidTill.addDays(30);
+                    v.dates.states = {u"REGISTERED"_s, u"DELEGATED"_s};
+                    v.dates.registrar = u"REG-RU"_s;
+                }
                 journal.verdict(v);
             }
         }
