@@ -112,7 +112,7 @@ private slots:
         // drawn as markup in the tooltip: every character shows as it came.
         NameListModel model;
         model.reset({u"a.ru"_s, u"b.ru"_s});
-        model.setRelease(u"a.ru"_s, u"регистратор: <b>R</b>"_s, u"3"_s, false);
+        model.setRelease(u"a.ru"_s, u"регистратор: <b>R</b>"_s, false);
         model.setTip(u"b.ru"_s, u"реестр: занято"_s);
         const QString marked = model.data(model.index(0), Qt::ToolTipRole).toString();
         QVERIFY(marked.contains(u"&lt;b&gt;R&lt;/b&gt;"_s));

@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrlQuery>
 
@@ -415,12 +416,12 @@ private slots:
         QAction *order = menu->findChild<QAction *>(u"byRelease"_s);
         QVERIFY(order);
         order->trigger();
-        auto *view = w->findChild<QTreeWidget *>(u"releaseTable"_s);
+        auto *view = w->findChild<QTreeView *>(u"releaseTable"_s);
         QVERIFY(view);
         QStringList names, when;
-        for (int i = 0; i < view->topLevelItemCount(); ++i) {
-            names.append(view->topLevelItem(i)->text(0));
-            when.append(view->topLevelItem(i)->text(1));
+        for (int i = 0; i < view->model()->rowCount(); ++i) {
+            names.append(view->model()->index(i, 0).data().toString());
+            when.append(view->model()->index(i, 1).data().toString());
         }
         QCOMPARE(names, (QStringList{u"soon.com"_s, u"later.com"_s, u"renew.ru"_s, u"plain.com"_s}));
         QCOMPARE(when.at(0), u"примерно "_s + today.addDays(5).toString(u"dd.MM.yyyy"_s));

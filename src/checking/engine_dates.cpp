@@ -92,8 +92,7 @@ void CheckEngine::keepDates(const QString &name, const NameDates &dates)
 {
     m_dates.insert(name.toLower(), dates);
     const QDate today = QDate::currentDate();
-    model(List::Taken)->setRelease(name, dates.lines(today).join(u'\n'), dates.releaseKey(today),
-                                   dates.leavingWithin(today, NameDates::kSoonDays));
+    model(List::Taken)->setRelease(name, dates.lines(today).join(u'\n'), dates.leavingWithin(today, NameDates::kSoonDays));
     emit datesKnown(name, dates);
 }
 
@@ -107,9 +106,11 @@ bool CheckEngine::datesPending(const QString &name) const
 
 QHash<QString, NameDates> CheckEngine::takenDates() const
 {
+    // What is kept holds the journal's dates too: those are kept as the lists
+    // are read back. Nothing is read again for each refill of a view.
     QHash<QString, NameDates> out;
-    for (const Filed &entry : filedEntries())
-        if (entry.outcome == Outcome::Taken && !entry.dates.isEmpty())
-            out.insert(entry.name, entry.dates);
+    for (const QString &name : model(List::Taken)->names())
+        if (const auto found = m_dates.constFind(name.toLower()); found != m_dates.cend())
+            out.insert(name, *found);
     return out;
 }

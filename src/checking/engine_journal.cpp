@@ -147,9 +147,8 @@ QList<CheckEngine::Filed> CheckEngine::filedEntries() const
         const NameListModel *m = model(listOf(outcome));
         for (const QString &name : m->names()) {
             const RunJournal::Verdict *v = said ? said->of(name, outcome, m->filedBy(name)) : nullptr;
-            NameDates dates = outcome == Outcome::Taken ? m_dates.value(name.toLower()) : NameDates();
-            if (dates.isEmpty() && v && outcome == Outcome::Taken)
-                dates = v->dates;
+            // The journal's dates are kept as the lists are read back.
+            const NameDates dates = outcome == Outcome::Taken ? m_dates.value(name.toLower()) : NameDates();
             entries.append({name, outcome, v ? std::optional<RunJournal::Verdict>(*v) : std::nullopt, dates});
         }
     }

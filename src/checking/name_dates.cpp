@@ -93,14 +93,11 @@ QString NameDates::releaseWords(const QDate &today) const
     return {};
 }
 
-QString NameDates::releaseKey(const QDate &today) const
+int NameDates::rank(const Release &r)
 {
-    const Release r = release(today);
     if (r.kind == Kind::Leaving)
-        return r.date.isValid() ? u"0"_s + r.date.toString(Qt::ISODate) : u"1"_s;
-    if (r.kind == Kind::Renewable)
-        return u"2"_s + r.date.toString(Qt::ISODate);
-    return u"3"_s;
+        return r.date.isValid() ? 0 : 1;
+    return r.kind == Kind::Renewable ? 2 : 3;
 }
 
 bool NameDates::leavingWithin(const QDate &today, int days) const

@@ -52,9 +52,9 @@ struct NameDates
     QString releaseWords(const QDate &today) const;
     // The states in words ("в периоде выкупа, ожидает удаления"), joined.
     QString stateWords() const;
-    // Orders names by release: on their way out by date (those with no date
-    // known after), then those that free if not renewed by date, then the rest.
-    QString releaseKey(const QDate &today) const;
+    // Orders names by release, with the date: on their way out with a date
+    // known 0, without one 1, free only if not renewed 2, the rest 3.
+    static int rank(const Release &release);
     // On its way out within `days` of `today` (a date passed counts).
     bool leavingWithin(const QDate &today, int days) const;
     static constexpr int kSoonDays = 30;

@@ -32,7 +32,6 @@ QVariant NameListModel::data(const QModelIndex &index, int role) const
         return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpacePre) : tip;
     }
     case SoonRole: return note->soon;
-    case ReleaseKeyRole: return note->releaseKey;
     default: return {};
     }
 }
@@ -47,18 +46,25 @@ void NameListModel::setTip(const QString &name, const QString &tip)
         m_notes.remove(key);
 }
 
-void NameListModel::setRelease(const QString &name, const QString &lines, const QString &releaseKey, bool soon)
+void NameListModel::setRelease(const QString &name, const QString &lines, bool soon)
 {
     const QString key = name.toLower();
     Note &note = m_notes[key];
     note.later = lines;
-    note.releaseKey = releaseKey;
     note.soon = soon;
     if (note.empty())
         m_notes.remove(key);
-    // The view repaints what it shows, whichever rows carry the name.
-    if (count() > 0)
-        emit dataChanged(index(0), index(count() - 1), {Qt::ToolTipRole, SoonRole, ReleaseKeyRole});
+    // The view repaints what it shows, whichever rows carry the name: once
+    // for all the dates that come in together (a journal read back brings
+    // thousands).
+    if (m_releasesChanged)
+        return;
+    m_releasesChanged = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_releasesChanged = false;
+        if (count() > 0)
+            emit dataChanged(index(0), index(count() - 1), {Qt::ToolTipRole, SoonRole});
+    }, Qt::QueuedConnection);
 }
 
 void NameListModel::setFiledBy(const QString &name, qint64 run)

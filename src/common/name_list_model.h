@@ -47,10 +47,10 @@ public:
     QList<qint64> runs() const;
 
     // What became known of the entries of that text after they were filed
-    // (a taken name's dates): `lines` shown above the tip, `releaseKey` for a
-    // view in release order, `soon` for a mark beside the entry.
-    enum Role { SoonRole = Qt::UserRole + 1, ReleaseKeyRole };
-    void setRelease(const QString &name, const QString &lines, const QString &releaseKey, bool soon);
+    // (a taken name's dates): `lines` shown above the tip, `soon` for a mark
+    // beside the entry.
+    enum Role { SoonRole = Qt::UserRole + 1 };
+    void setRelease(const QString &name, const QString &lines, bool soon);
 
 private:
     struct Note
@@ -58,9 +58,8 @@ private:
         QString tip;
         qint64 run = 0;
         QString later; // shown above the tip
-        QString releaseKey;
         bool soon = false;
-        bool empty() const { return tip.isEmpty() && run == 0 && later.isEmpty() && releaseKey.isEmpty() && !soon; }
+        bool empty() const { return tip.isEmpty() && run == 0 && later.isEmpty() && !soon; }
     };
     Id nextId() { return ++m_lastId; }
 
@@ -68,4 +67,5 @@ private:
     QList<Id> m_ids;
     QHash<QString, Note> m_notes; // by the name in lower case
     Id m_lastId = 0;
+    bool m_releasesChanged = false; // a repaint for them is on its way
 };

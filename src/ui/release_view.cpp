@@ -2,13 +2,16 @@
 
 #include "common/name_list_model.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -33,16 +36,58 @@ void ReleaseMark::paint(QPainter *painter, const QStyleOptionViewItem &option, c
     painter->restore();
 }
 
+// The rows of the view, a name each, its cells as text: read-only, and
+// replaced whole when the view is filled anew.
+class ReleaseList::Rows final : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    static constexpr int kColumns = 4;
+
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(m_cells.size()); }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : kColumns; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return m_cells.at(index.row()).at(index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const QString captions[kColumns] = {u"Имя"_s, u"Освобождается"_s, u"Дней"_s, u"Состояние"_s};
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumns)
+            return {};
+        return captions[section];
+    }
+    void replace(QList<std::array<QString, kColumns>> cells)
+    {
+        beginResetModel();
+        m_cells = std::move(cells);
+        endResetModel();
+    }
+    int rowOf(const QString &name) const
+    {
+        for (int row = 0; row < int(m_cells.size()); ++row)
+            if (m_cells.at(row).at(0) == name)
+                return row;
+        return -1;
+    }
+
+private:
+    QList<std::array<QString, kColumns>> m_cells;
+};
+
 ReleaseList::ReleaseList(QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_table(new QTreeWidget(this))
+    , m_table(new QTreeView(this))
+    , m_rows(new Rows(this))
 {
     setObjectName(u"releaseList"_s);
     setWindowTitle(u"Занятые имена по дате освобождения"_s);
     m_table->setObjectName(u"releaseTable"_s);
     m_table->setRootIsDecorated(false);
     m_table->setUniformRowHeights(true);
-    m_table->setHeaderLabels({u"Имя"_s, u"Освобождается"_s, u"Дней"_s, u"Состояние"_s});
+    m_table->setModel(m_rows);
     m_table->header()->setStretchLastSection(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -55,15 +100,26 @@ void ReleaseList::fill(const QStringList &names, const QHash<QString, NameDates>
     const QDate today = QDate::currentDate();
     struct Row
     {
-        QString key;
+        int rank;
+        QDate date;
         int place;
-        QStringList cells;
+        NameDates::Release release;
     };
     QList<Row> rows;
     rows.reserve(names.size());
     for (int i = 0; i < names.size(); ++i) {
-        const NameDates d = dates.value(names.at(i));
-        const NameDates::Release r = d.release(today);
+        const auto found = dates.constFind(names.at(i));
+        const NameDates::Release r = found == dates.cend() ? NameDates::Release() : found->release(today);
+        rows.append({NameDates::rank(r), r.date, i, r});
+    }
+    // By release; the list's own order among names that free on the same day.
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        return std::tie(a.rank, a.date, a.place) < std::tie(b.rank, b.date, b.place);
+    });
+    QList<std::array<QString, Rows::kColumns>> cells;
+    cells.reserve(rows.size());
+    for (const Row &row : std::as_const(rows)) {
+        const NameDates::Release &r = row.release;
         // The column says "frees": its cells say when, and how sure that is.
         QString when, days;
         if (r.date.isValid()) {
@@ -76,25 +132,18 @@ void ReleaseList::fill(const QStringList &names, const QHash<QString, NameDates>
         } else if (r.kind == NameDates::Kind::Leaving) {
             when = u"дата неизвестна"_s;
         }
-        rows.append({d.releaseKey(today), i, {names.at(i), when, days, d.stateWords()}});
+        const QString &name = names.at(row.place);
+        const auto found = dates.constFind(name);
+        cells.append({name, when, days, found == dates.cend() ? QString() : found->stateWords()});
     }
-    // The list's own order among names that free on the same day.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.key < b.key; });
-    QList<QTreeWidgetItem *> items;
-    items.reserve(rows.size());
-    for (const Row &row : std::as_const(rows))
-        items.append(new QTreeWidgetItem(row.cells));
-    const QString selected = m_table->currentItem() ? m_table->currentItem()->text(0) : QString();
+    // Filled anew where the user was: the name selected, the place scrolled to.
+    const QModelIndex current = m_table->currentIndex();
+    const QString selected = current.isValid() ? current.siblingAtColumn(0).data().toString() : QString();
     const int scrolled = m_table->verticalScrollBar()->value();
-    m_table->clear();
-    m_table->addTopLevelItems(items);
+    m_rows->replace(std::move(cells));
     for (int column = 0; column < 3; ++column)
         m_table->resizeColumnToContents(column);
-    if (!selected.isEmpty())
-        for (QTreeWidgetItem *item : std::as_const(items))
-            if (item->text(0) == selected) {
-                m_table->setCurrentItem(item);
-                break;
-            }
+    if (const int row = selected.isEmpty() ? -1 : m_rows->rowOf(selected); row >= 0)
+        m_table->setCurrentIndex(m_rows->index(row, 0));
     m_table->verticalScrollBar()->setValue(scrolled);
 }

@@ -6,7 +6,7 @@
 
 #include "checking/name_dates.h"
 
-class QTreeWidget;
+class QTreeView;
 
 // A small clock beside a taken name on its way out within a month, drawn by
 // the view (the entry's text stays the name): a shape, so it reads without
@@ -32,8 +32,10 @@ public:
     // scrolled to), without coming to the front.
     void fill(const QStringList &names, const QHash<QString, NameDates> &dates);
 
-    QTreeWidget *table() const { return m_table; }
+    QTreeView *table() const { return m_table; }
 
 private:
-    QTreeWidget *m_table;
+    class Rows;
+    QTreeView *m_table;
+    Rows *m_rows;
 };
