@@ -4,6 +4,7 @@
 // name frees by what was read.
 #include "checking/name_dates.h"
 #include "checking/reply_dates.h"
+#include "checking/written_dates.h"
 
 #include <QDate>
 #include <QFile>
@@ -170,7 +171,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, zone);
         QFETCH(QDate, expected);
-        QCOMPARE(ReplyDates::day(text, zone), expected);
+        QCOMPARE(WrittenDates::day(text, zone), expected);
     }
 
     // Recorded replies of registered names: what each gives, and nothing it

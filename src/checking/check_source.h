@@ -1,9 +1,9 @@
 #pragma once
 
+#include "checking/name_dates.h"
+
 #include <QHash>
 #include <QObject>
-
-#include "checking/name_dates.h"
 #include <QString>
 #include <QMap>
 #include <QStringList>

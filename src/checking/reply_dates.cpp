@@ -192,10 +192,7 @@ QString registrarOf(const QJsonArray &entities)
 
 namespace ReplyDates {
 
-QDate day(QStringView text, const QString &zone)
-{
-    return WrittenDates::day(text, zone);
-}
+using WrittenDates::day;
 
 NameDates fromRdap(const QJsonObject &domain, const QString &zone)
 {
@@ -260,6 +257,12 @@ NameDates fromWhois(QStringView reply, const QString &zone)
         if (field == Field::None)
             continue;
         value = trim(value);
+        // The first line of each date counts.
+        const auto first = [&](bool &seen, QDate &date) {
+            if (!seen)
+                date = day(value, zone);
+            seen = true;
+        };
         switch (field) {
         case Field::None:
             break;
@@ -267,19 +270,13 @@ NameDates fromWhois(QStringView reply, const QString &zone)
             address = true;
             break;
         case Field::Created:
-            if (!createdSeen)
-                d.created = day(value, zone);
-            createdSeen = true;
+            first(createdSeen, d.created);
             break;
         case Field::PaidTill:
-            if (!paidSeen)
-                d.paidTill = day(value, zone);
-            paidSeen = true;
+            first(paidSeen, d.paidTill);
             break;
         case Field::FreeDate:
-            if (!freeSeen)
-                d.freeDate = day(value, zone);
-            freeSeen = true;
+            first(freeSeen, d.freeDate);
             break;
         case Field::Registrar:
             if (!registrarSeen) {

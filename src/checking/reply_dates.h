@@ -16,7 +16,4 @@ namespace ReplyDates {
 NameDates fromRdap(const QJsonObject &domain, const QString &zone);
 NameDates fromWhois(QStringView reply, const QString &zone);
 
-// A date or a moment as registries write them, as the registry's day.
-QDate day(QStringView text, const QString &zone);
-
 } // namespace ReplyDates

@@ -35,6 +35,23 @@ QLabel *whiteLabel(const QString &text, QWidget *parent, bool bold = false)
     return label;
 }
 
+// A white, word-wrapped explanation under a setting.
+void explainBelow(QVBoxLayout *layout, const QString &text, QWidget *parent)
+{
+    QLabel *label = whiteLabel(text, parent);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+}
+
+QCheckBox *whiteCheck(const QString &name, const QString &caption, bool checked, QWidget *parent)
+{
+    auto *check = new QCheckBox(caption, parent);
+    check->setObjectName(name);
+    check->setStyleSheet(u"color: white; font-weight: bold;"_s);
+    check->setChecked(checked);
+    return check;
+}
+
 } // namespace
 
 SettingsWindow::SettingsWindow(QWidget *parent)
@@ -59,21 +76,16 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     sourceRow->addWidget(Combo1, 1);
     layout->addLayout(sourceRow);
 
-    auto *explain = whiteLabel(
+    explainBelow(layout,
         u"«Свободно» по умолчанию значит: страница регистратора сказала «свободно», и реестр зоны "
         u"подтвердил, что имя не зарегистрировано. «Только реестр» опрашивает реестры всех зон сразу, "
         u"каждый в своём темпе; «Только страница регистратора» верит одной странице регистратора: "
         u"её «свободно» или «занято» и есть ответ, реестр зоны не спрашивается."_s,
         this);
-    explain->setWordWrap(true);
-    layout->addWidget(explain);
 
     // The DNS before the registries: a delegated name is taken at once.
     auto *dnsRow = new QHBoxLayout;
-    Check1 = new QCheckBox(u"Сначала DNS"_s, this);
-    Check1->setObjectName(u"Check1"_s);
-    Check1->setStyleSheet(u"color: white; font-weight: bold;"_s);
-    Check1->setChecked(settings.dnsFirst);
+    Check1 = whiteCheck(u"Check1"_s, u"Сначала DNS"_s, settings.dnsFirst, this);
     dnsRow->addWidget(Check1);
     dnsRow->addSpacing(16);
     dnsRow->addWidget(whiteLabel(u"Сервер DNS :"_s, this));
@@ -83,39 +95,27 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     Text1->setMaxLength(64);
     dnsRow->addWidget(Text1, 1);
     layout->addLayout(dnsRow);
-    auto *dnsExplain = whiteLabel(
+    explainBelow(layout,
         u"Имя с серверами имён в DNS занято сразу, без вопроса реестру. DNS никогда не делает имя "
         u"свободным: имя без делегирования проверяет реестр. Пустое поле: DNS-сервер системы."_s,
         this);
-    dnsExplain->setWordWrap(true);
-    layout->addWidget(dnsExplain);
     connect(Check1, &QCheckBox::toggled, Text1, &QWidget::setEnabled);
     Text1->setEnabled(settings.dnsFirst);
 
-    Check3 = new QCheckBox(u"Узнавать сроки занятых имён"_s, this);
-    Check3->setObjectName(u"Check3"_s);
-    Check3->setStyleSheet(u"color: white; font-weight: bold;"_s);
-    Check3->setChecked(settings.askDates);
+    Check3 = whiteCheck(u"Check3"_s, u"Узнавать сроки занятых имён"_s, settings.askDates, this);
     layout->addWidget(Check3);
-    auto *datesExplain = whiteLabel(
+    explainBelow(layout,
         u"О занятом имени, которое решили DNS или страница регистратора, реестр спрашивается после "
         u"всех решающих вопросов: когда оплачено, когда освобождается. Итогов это не меняет; "
         u"в режиме «Только страница регистратора» реестр не спрашивается."_s,
         this);
-    datesExplain->setWordWrap(true);
-    layout->addWidget(datesExplain);
 
-    Check2 = new QCheckBox(u"Обновлять список зон"_s, this);
-    Check2->setObjectName(u"Check2"_s);
-    Check2->setStyleSheet(u"color: white; font-weight: bold;"_s);
-    Check2->setChecked(settings.refreshZones);
+    Check2 = whiteCheck(u"Check2"_s, u"Обновлять список зон"_s, settings.refreshZones, this);
     layout->addWidget(Check2);
-    auto *zonesExplain = whiteLabel(
+    explainBelow(layout,
         u"Раз в неделю программа берёт у IANA (data.iana.org) свежий список адресов RDAP всех зон. "
         u"Без него работает список, пришедший с программой."_s,
         this);
-    zonesExplain->setWordWrap(true);
-    layout->addWidget(zonesExplain);
 
     Frame1 = new QGroupBox(u"Реестры и их темп"_s, this);
     Frame1->setObjectName(u"Frame1"_s);
