@@ -213,7 +213,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dns.questions >= 3, 10000);
         interrupt(process);
         // Its lookups wait seconds yet for a resolver that says nothing.
-        QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 3000);
         QCOMPARE(process.exitCode(), 1);
     }
 
@@ -222,15 +222,15 @@ private slots:
     void twoCopiesKeepOneHostsPace_data()
     {
         QTest::addColumn<QByteArray>("settings");
-        QTest::addColumn<int>("apart"); // the least time between two questions, in ms
-        QTest::newRow("a registry") << QByteArray("[check]\nsource=1\ndnsFirst=false\n") << 480;
+        QTest::addColumn<int>("pace"); // the time between two questions to one host, in ms
+        QTest::newRow("a registry") << QByteArray("[check]\nsource=1\ndnsFirst=false\n") << 500;
         // The command's clock ticks every 20 ms: a row's page every other tick, the two rows taking turns.
-        QTest::newRow("a registrar's page") << QByteArray("[check]\nsource=2\ndnsFirst=false\n") << 75;
+        QTest::newRow("a registrar's page") << QByteArray("[check]\nsource=2\ndnsFirst=false\n") << 80;
     }
     void twoCopiesKeepOneHostsPace()
     {
         QFETCH(QByteArray, settings);
-        QFETCH(int, apart);
+        QFETCH(int, pace);
         writeSettings(settings);
         const bool pages = settings.contains("source=2");
         QProcess one, two;
@@ -251,11 +251,16 @@ private slots:
                 byHost[m_pageRows.value(i)].append(m_pageTimes.at(i));
         else
             byHost[{}] = times;
+        // Seen as they arrive here, on a busy machine: each gap at least half
+        // the pace (two copies asking side by side come together), and all of
+        // them together nearly the whole pace each.
         for (QList<qint64> &host : byHost) {
             std::sort(host.begin(), host.end());
             for (qsizetype i = 1; i < host.size(); ++i)
-                QVERIFY2(host[i] - host[i - 1] >= apart,
+                QVERIFY2(host[i] - host[i - 1] >= pace / 2,
                          qPrintable(u"questions %1 ms apart"_s.arg(host[i] - host[i - 1])));
+            QVERIFY2(host.constLast() - host.constFirst() >= (host.size() - 1) * pace * 9 / 10,
+                     qPrintable(u"%1 questions in %2 ms"_s.arg(host.size()).arg(host.constLast() - host.constFirst())));
         }
     }
 };

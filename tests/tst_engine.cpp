@@ -989,9 +989,17 @@ private slots:
         for (const RunJournal::Verdict &v : journal.verdicts(engine->model(List::Taken)->filedBy(u"f1.ru"_s)))
             notes += v.note;
         QCOMPARE(notes, 2);
-        for (const CheckEngine::Filed &entry : engine->filedEntries())
-            if (entry.name == u"f1.ru"_s)
-                QCOMPARE(entry.said->dates, dated.dates);
+        // What the CSV is made of: the entry's dates, and its journal's too.
+        int found = 0;
+        for (const CheckEngine::Filed &entry : engine->filedEntries()) {
+            if (entry.name != u"f1.ru"_s)
+                continue;
+            ++found;
+            QCOMPARE(entry.dates, dated.dates);
+            QVERIFY(entry.said);
+            QCOMPARE(entry.said->dates, dated.dates);
+        }
+        QCOMPARE(found, 1);
     }
 
     void aRegistryCallingADelegatedNameFreeProvesItselfAgain()

@@ -537,6 +537,8 @@ private slots:
             QVERIFY(rdapAsked.indexOf("taken1.com") > rdapAsked.indexOf("free1.com"));
             QVERIFY(rdapAsked.indexOf("taken1.com") > rdapAsked.indexOf("free3.net"));
             QVERIFY(dns.questions >= 7);
+        } else {
+            qWarning("no DNS stand-in on this machine: the dates asked of the registry last are not checked here");
         }
         // Each soon within a month is marked beside its entry.
         QVERIFY(w->zanat->model()->index(int(w->zanat->names().indexOf(u"taken1.com"_s)), 0)

@@ -351,8 +351,13 @@ private slots:
                                                   << QDate() << QDate() << QStringList() << QString();
         QTest::newRow("Moscow's days") << u".ru"_s << QByteArray(kRdapMoscow) << d("2005-10-16") << d("2026-01-16")
                                        << QDate() << QDate() << QStringList() << QString();
-        QTest::newRow("not an object") << u".com"_s << QByteArray("[1, 2]") << QDate() << QDate() << QDate() << QDate()
-                                       << QStringList() << QString();
+        // Fields of the wrong kind: read as nothing, never as something else.
+        QTest::newRow("fields of the wrong kind")
+            << u".com"_s
+            << QByteArray(R"({"events":{"eventAction":"expiration","eventDate":"2027-01-01"},"status":"active",)"
+                          R"("entities":[{"roles":"registrar","vcardArray":["vcard",[["fn",{},"text",7]]]},)"
+                          R"({"roles":["registrar"],"vcardArray":{"fn":"X"},"handle":42}]})")
+            << QDate() << QDate() << QDate() << QDate() << QStringList() << QString();
     }
     void rdap()
     {
@@ -417,6 +422,8 @@ private slots:
         QFETCH(Kind, kind);
         QFETCH(QDate, date);
         QFETCH(bool, estimate);
+        if (rdap.isEmpty())
+            QVERIFY2(!recorded(whoisFile).isEmpty(), qPrintable(whoisFile));
         const NameDates dates = rdap.isEmpty() ? ReplyDates::fromWhois(recorded(whoisFile), zone)
                                                : ReplyDates::fromRdap(QJsonDocument::fromJson(rdap).object(), zone);
         const NameDates::Release r = dates.release(today);

@@ -299,6 +299,7 @@ private slots:
         QVERIFY(section > page.indexOf(u"free.com"_s));
         QVERIFY(page.indexOf(u"TAIL"_s) > section);
         const QString rows = page.mid(section);
+        QVERIFY(rows.indexOf(u"c.com"_s) >= 0);
         QVERIFY(rows.indexOf(u"c.com"_s) < rows.indexOf(u"a.ru"_s));
         QVERIFY(!rows.contains(u"b.ru"_s) && !rows.contains(u"d.com"_s));
         QVERIFY(rows.contains(u"примерно 17.12.2026"_s));
